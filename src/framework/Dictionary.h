@@ -1,0 +1,48 @@
+// An insertion-ordered map from Variant keys to Variant values. It is used
+// by reference (DictionaryRef), so a dictionary stored in two places is one.
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <memory>
+
+#include "framework/Variant.h"
+
+class Dictionary;
+using DictionaryRef = std::shared_ptr<Dictionary>;
+
+class Dictionary {
+public:
+    static DictionaryRef Create() { return std::make_shared<Dictionary>(); }
+
+    int Count() const { return static_cast<int>(myEntries.size()); }
+    // Enumeration by index, 0 to Count() - 1, in insertion order.
+    Variant Key(int index) const;
+    Variant ValueAt(int index) const;
+
+    bool HasKey(const Variant& key) const { return IndexOf(key) >= 0; }
+    // The stored value, or fallback when the key is absent.
+    Variant Value(const Variant& key, const Variant& fallback = Variant()) const;
+    // Adds the key at the end, or replaces the value in place.
+    void SetValue(const Variant& key, const Variant& value);
+    void Remove(const Variant& key);
+    void Clear() { myEntries.clear(); }
+
+    QList<Variant> Keys() const;
+    QList<Variant> Values() const;
+
+private:
+    int IndexOf(const Variant& key) const;
+
+    struct Entry {
+        Variant key;
+        Variant value;
+    };
+    QList<Entry> myEntries;
+};
+
+Q_DECLARE_METATYPE(DictionaryRef)
+
+// Wraps and unwraps a dictionary reference stored inside a Variant.
+Variant ToVariant(const DictionaryRef& d);
+DictionaryRef ToDictionary(const Variant& v);  // nullptr when v holds none
