@@ -1,0 +1,7 @@
+#include "monitor/EngineLock.h"
+
+QRecursiveMutex& EngineLock()
+{
+    static QRecursiveMutex lock;
+    return lock;
+}

@@ -1,0 +1,67 @@
+// A drawing surface in the coordinates the tiles are laid out in: pixels from
+// the top-left corner, a text's y is its baseline, one current colour for
+// lines, fills and text. A thin layer over QPainter, used by the sensor tiles
+// and charts and by the windows that hand them a surface.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <memory>
+
+class QPainter;
+
+class Graphics {
+public:
+    // Paints on image for as long as this object lives.
+    explicit Graphics(QImage& image);
+    // Paints through a painter that is already active on a surface of the
+    // given size; the painter's state is restored when this object goes.
+    Graphics(QPainter& painter, int width, int height);
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    int Width() const { return myWidth; }
+    int Height() const { return myHeight; }
+
+    QColor ForeColor() const { return myColor; }
+    void SetForeColor(const QColor& color);
+    bool Bold() const { return myFont.bold(); }
+    void SetBold(bool bold);
+    QFont TextFont() const { return myFont; }
+    void SetTextFont(const QFont& font);
+
+    // Rectangles cover exactly width x height pixels from (x, y).
+    void FillRect(int x, int y, int width, int height);
+    void DrawRect(int x, int y, int width, int height);
+    // Both end points are drawn; a line from a point to itself is that point.
+    void DrawLine(int x1, int y1, int x2, int y2);
+    // One line of text, not wrapped, its baseline at y.
+    void DrawString(const QString& text, int x, int y);
+    int StringWidth(const QString& text) const;
+    // The height the text takes when wrapped at wrapWidth (0: no wrapping).
+    int StringHeight(const QString& text, int wrapWidth) const;
+    // At the picture's own size, its top-left corner at (x, y).
+    void DrawPicture(const QImage& picture, int x, int y);
+
+    QPainter& Painter() { return *myPainter; }
+
+    // The font every new surface starts with. A fixed family and pixel size,
+    // so a tile's row pitch and text widths are the same on every machine.
+    static QFont DefaultFont();
+    // A blank off-screen picture with 24-bit colour.
+    static QImage NewPicture(int width, int height);
+
+private:
+    void Begin();
+
+    std::unique_ptr<QPainter> myOwnPainter;
+    QPainter* myPainter = nullptr;
+    bool myRestoreState = false;
+    int myWidth = 0;
+    int myHeight = 0;
+    QColor myColor = Qt::black;
+    QFont myFont;
+};

@@ -1,0 +1,81 @@
+// One sensor of the repository: numbered properties with text values, their
+// values before the current check, a history of measured values, the date
+// since which it is down, its saved form, its shell-command hook, and the
+// drawing of its status tile and value chart. Shared by reference between
+// the engine's list, editors, workbench elements and a probe in progress;
+// every operation runs under the engine's lock.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "core/QFStringRingBuffer.h"
+#include "framework/Dictionary.h"
+#include "monitor/SensorProperty.h"
+
+class Graphics;
+class QFServerDefintion;
+using QFServerDefintionRef = std::shared_ptr<QFServerDefintion>;
+
+class QFServerDefintion {
+public:
+    QFServerDefintion();
+    virtual ~QFServerDefintion() = default;
+    QFServerDefintion(const QFServerDefintion&) = delete;
+    QFServerDefintion& operator=(const QFServerDefintion&) = delete;
+
+    static QFServerDefintionRef Create() { return std::make_shared<QFServerDefintion>(); }
+
+    virtual void SetProperty(qint32 number, const QString& value);
+    virtual void Constructor();
+    // The value's text form; "" when the number is absent.
+    virtual QString GetProperty(qint32 number) const;
+    virtual std::optional<QDateTime> GetDownSinceDate() const;
+    // A date marks the sensor down (DOWN notice on the first one); none marks
+    // it up again (UP notice when it was down).
+    virtual void SetDownSinceDate(const std::optional<QDateTime>& date);
+    virtual void DrawStatus(Graphics& g, bool selected) const;
+    virtual void DrawStatusForApache(Graphics& g, bool selected) const;
+    virtual void DrawStatusForSimpleHTTPPing(Graphics& g, bool selected) const;
+    virtual void DrawHistogram(Graphics& g) const;
+    virtual void PushValue(const QString& value);
+    virtual void SaveCurrentToPrevious();
+    // Stores a number; its text form reads back as the same number.
+    virtual void SetProperty(qint32 number, double value);
+    virtual void DrawStatusForTCPWatcher(Graphics& g, bool selected) const;
+    virtual void DrawStatusForUndefined(Graphics& g, bool selected) const;
+    // Types command, each "%s" replaced by the quoted address, into the
+    // shared shell transcript. Refuses (message box) an address that is not
+    // a plain host, IP address or URL.
+    virtual void PerformShellCommand(const QString& command) const;
+    virtual void DrawStatusForGenericSensor(Graphics& g, bool selected) const;
+    // The saved form: every property but 50 and 51, Base64 text under the
+    // same key.
+    virtual DictionaryRef GetDictionary() const;
+    virtual void DrawHistogramPure(Graphics& g) const;
+
+    // Reads that the probes and tests need beside the ones above.
+    bool HasProperty(qint32 number) const;
+    bool HasPreviousProperty(qint32 number) const;
+    QString GetPreviousProperty(qint32 number) const;  // "" when absent
+    QStringList GetHistory() const;                    // a copy, oldest first
+
+    // The text form of a stored number: whole numbers without a fraction,
+    // others with just the digits that read back as the same number.
+    static QString NumberText(double value);
+
+private:
+    struct ChartBox {
+        int x0, y0, w, h;
+    };
+    void DrawChart(Graphics& g, const ChartBox& box) const;
+    QString TextOf(const Variant& value) const;
+
+    DictionaryRef myProperties;
+    std::optional<QDateTime> myDownSinceDate;
+    QFStringRingBuffer myValueBuffer;
+    DictionaryRef myPreviousProperties;
+};

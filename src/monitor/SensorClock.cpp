@@ -1,0 +1,10 @@
+#include "monitor/SensorClock.h"
+
+namespace SensorClock {
+
+QDateTime Now()
+{
+    return QDateTime::currentDateTime();
+}
+
+}  // namespace SensorClock
