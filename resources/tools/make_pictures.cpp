@@ -1,8 +1,9 @@
 // Draws the program's pictures (the sensor icons, the up and down marks and
-// the logo) and writes them as "<resource number>.png" into a folder, plus
-// the resource list that compiles them into the program. The PNGs are kept
-// in the repository; run this only to change the artwork:
-//   make_pictures <resources/pictures folder> <src/core/norvane_pictures.qrc>
+// the logo) and writes them as "<resource number>.png" into pictures/ of the
+// resources folder, the desktop icon as icons/norvane.png, and the resource
+// list that compiles the pictures into the program. The PNGs are kept in the
+// repository; run this only to change the artwork:
+//   make_pictures <resources folder> <src/core/norvane_pictures.qrc>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -1596,14 +1597,10 @@ static QImage DrawNew()
     return image;
 }
 
-// The product logo on a white ground: a weather vane over a ring of signal
-// arcs, with the name below.
-static QImage DrawLogo()
+// The product emblem, a weather vane over a ring of signal arcs, drawn on a
+// disc of radius 42 around c.
+static void DrawEmblem(QPainter& p, QPointF c)
 {
-    QImage image = Blank(128, 128, Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c(64, 50);
     QRadialGradient disc(c - QPointF(12, 14), 52);
     disc.setColorAt(0, QColor(70, 150, 230));
     disc.setColorAt(1, QColor(18, 60, 130));
@@ -1613,7 +1610,6 @@ static QImage DrawLogo()
     Stroke(p, QColor(150, 210, 255, 170), 2);
     for (int r = 14; r <= 34; r += 10)
         p.drawEllipse(c, r, r);
-    // the vane: an arrow pointing north-east over a compass cross
     Stroke(p, QColor(200, 230, 255, 200), 1.5);
     p.drawLine(c + QPointF(0, -38), c + QPointF(0, 38));
     p.drawLine(c + QPointF(-38, 0), c + QPointF(38, 0));
@@ -1629,6 +1625,15 @@ static QImage DrawLogo()
     p.drawPolygon(arrow);
     p.restore();
     Led(p, c.x(), c.y(), QColor(250, 250, 250), 4);
+}
+
+// The product logo on a white ground: the emblem with the name below.
+static QImage DrawLogo()
+{
+    QImage image = Blank(128, 128, Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawEmblem(p, QPointF(64, 50));
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(21);
     font.setBold(true);
@@ -1638,14 +1643,27 @@ static QImage DrawLogo()
     return image;
 }
 
+// The desktop icon: the emblem alone, filling a transparent square.
+static QImage DrawAppIcon()
+{
+    QImage image = Blank(128, 128);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(64, 64);
+    p.scale(1.45, 1.45);
+    DrawEmblem(p, QPointF(0, 0));
+    return image;
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     if (argc != 3) {
-        QTextStream(stderr) << "usage: make_pictures <pictures folder> <qrc file>\n";
+        QTextStream(stderr) << "usage: make_pictures <resources folder> <qrc file>\n";
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString resources = QString::fromLocal8Bit(argv[1]);
+    const QString folder = resources + QStringLiteral("/pictures");
     const QString qrcPath = QString::fromLocal8Bit(argv[2]);
 
     QList<QPair<int, QImage>> pictures{{169, DrawFlag()}, {178, DrawNew()}, {181, DrawLogo()}};
@@ -1660,6 +1678,12 @@ int main(int argc, char** argv)
             QTextStream(stderr) << "cannot write " << path << "\n";
             return 1;
         }
+    }
+
+    const QString iconPath = resources + QStringLiteral("/icons/norvane.png");
+    if (!DrawAppIcon().save(iconPath, "PNG", 9)) {
+        QTextStream(stderr) << "cannot write " << iconPath << "\n";
+        return 1;
     }
 
     QFile qrc(qrcPath);
