@@ -1,0 +1,111 @@
+#include "core/QFPreferences.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "core/XMLDictionary.h"
+#include "framework/ProgramFolders.h"
+
+namespace {
+
+const QString kNoFileName = QStringLiteral("--");
+constexpr int kFolderLockWaitMs = 2000;
+
+// Serialises the read-change-write cycle with every other store on the same
+// folder, in this process or another (two instances of the program), so no
+// store writes the file from a copy older than another store's last write.
+// An advisory lock on the folder itself leaves no lock file behind. When the
+// lock cannot be had in time the cycle runs anyway: a stale holder must not
+// freeze the program.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder)
+    {
+        myFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (myFd < 0)
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        while (::flock(myFd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return;
+            if (clock.elapsed() > kFolderLockWaitMs)
+                return;
+            QThread::msleep(2);
+        }
+    }
+    ~FolderLock()
+    {
+        if (myFd >= 0)
+            ::close(myFd);  // closing releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int myFd = -1;
+};
+
+}  // namespace
+
+QFPreferences::QFPreferences() : myProperties(Dictionary::Create()), myUnsaved(Dictionary::Create()) {}
+
+Variant QFPreferences::GetProperty(const QString& key) const
+{
+    std::lock_guard lock(myMutex);
+    return myProperties->Value(key, kNotFound);
+}
+
+void QFPreferences::SetProperty(const QString& key, const Variant& value)
+{
+    std::lock_guard lock(myMutex);
+    FolderLock folderLock(ProgramFolders::PreferencesFolder());
+    Load();
+    myProperties->SetValue(key, value);
+    if (!Save())
+        myUnsaved->SetValue(key, value);
+}
+
+void QFPreferences::Constructor()
+{
+    std::lock_guard lock(myMutex);
+    FolderLock folderLock(ProgramFolders::PreferencesFolder());
+    if (Load())
+        return;
+    if (Save())
+        Load();
+}
+
+bool QFPreferences::Load()
+{
+    std::lock_guard lock(myMutex);
+    if (!XMLDictionary::LoadXML(myProperties, GetPreferencesFilePath()))
+        return false;
+    for (int i = 0; i < myUnsaved->Count(); ++i)
+        myProperties->SetValue(myUnsaved->Key(i), myUnsaved->ValueAt(i));
+    return true;
+}
+
+bool QFPreferences::Save()
+{
+    std::lock_guard lock(myMutex);
+    if (!XMLDictionary::SaveXML(myProperties, GetPreferencesFilePath(), true))
+        return false;
+    myUnsaved->Clear();
+    return true;
+}
+
+QString QFPreferences::GetPreferencesFileName() const
+{
+    return kNoFileName;
+}
+
+QString QFPreferences::GetPreferencesFilePath() const
+{
+    return ProgramFolders::PreferencesFolder() + QLatin1Char('/') + GetPreferencesFileName();
+}

@@ -1,0 +1,52 @@
+// A store of settings, string keys to values, kept in memory and written
+// through to one XML property-list file on every change. Thread-safe: the
+// polling thread reads it while windows change it.
+#pragma once
+
+#include <QString>
+#include <mutex>
+
+#include "framework/Dictionary.h"
+#include "framework/Variant.h"
+
+class QFPreferences {
+public:
+    // What GetProperty answers for a key that was never stored.
+    static inline const QString kNotFound = QStringLiteral("-not found-");
+
+    virtual ~QFPreferences() = default;
+    QFPreferences(const QFPreferences&) = delete;
+    QFPreferences& operator=(const QFPreferences&) = delete;
+
+    // The value in memory; "-not found-" for a missing key. Never reads the file.
+    virtual Variant GetProperty(const QString& key) const;
+    // Re-reads the file, sets the key, writes the whole file; failures of
+    // either step are not reported (the value stays in memory).
+    virtual void SetProperty(const QString& key, const Variant& value);
+    // Brings memory and file into line: loads the file, or replaces a
+    // missing or unreadable one with the (empty) store.
+    virtual void Constructor();
+    // Merges the file into memory; false, memory unchanged, when it cannot
+    // be read or is not an accepted property list.
+    virtual bool Load();
+    // Writes memory to the file atomically; false when it cannot be written.
+    virtual bool Save();
+    virtual QString GetPreferencesFileName() const;
+
+    // The preference folder and file name, looked up afresh on every call.
+    QString GetPreferencesFilePath() const;
+
+protected:
+    // Subclasses run Constructor once they are whole, so that it sees their
+    // file name.
+    QFPreferences();
+
+    DictionaryRef myProperties;
+
+private:
+    // Values set while the file could not be written. Every later re-read
+    // would put the file's older values over them, so they are laid over
+    // each read again until a write has taken them into the file.
+    DictionaryRef myUnsaved;
+    mutable std::recursive_mutex myMutex;
+};
