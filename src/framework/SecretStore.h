@@ -1,0 +1,24 @@
+// Where the program keeps secrets (account passwords) instead of its own
+// files: one item per key. The desktop's Secret Service serves it
+// (KeychainSecretStore); tests may put another implementation in its place.
+#pragma once
+
+#include <QString>
+
+class SecretStore {
+public:
+    enum class Result {
+        Ok,
+        NotFound,     // the store works but holds no item for the key
+        Unavailable,  // the store could not be used; nothing was read or written
+    };
+
+    virtual ~SecretStore() = default;
+
+    // error receives a description of an Unavailable result; it never holds
+    // the secret itself.
+    virtual Result Read(const QString& key, QString& secret, QString& error) = 0;
+    virtual Result Write(const QString& key, const QString& secret, QString& error) = 0;
+    // Removing a key that has no item answers NotFound.
+    virtual Result Remove(const QString& key, QString& error) = 0;
+};

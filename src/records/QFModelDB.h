@@ -1,0 +1,123 @@
+// The record model over one SQLite file per store: finds, tests, creates
+// and opens the store's file in the program's data folder, keeps one record
+// set and query per table, and reads, writes, deletes, clones and inserts
+// records. The base of the four stores; never used by itself.
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "framework/Database.h"
+#include "framework/DatabaseRecord.h"
+#include "framework/Dictionary.h"
+#include "framework/RecordSet.h"
+#include "records/QFModel.h"
+
+class QFModelDB : public QFModel {
+public:
+    ~QFModelDB() override;
+
+    // The record-model operations.
+    int Count(const QString& table) override;
+    void RunQuery(const QString& table, const QString& query) override;
+    void MoveFirst(const QString& table) override;
+    void MovePrevious(const QString& table) override;
+    void MoveNext(const QString& table) override;
+    void MoveLast(const QString& table) override;
+    QString GetDataForKey(const QString& dataKey) override;
+    void Constructor(QFView* view) override;
+    void SetDataForKey(const QString& dataKey, const QString& keyValue, const QString& value) override;
+    void DeleteSelectedRecord(const QString& table) override;
+    QString GetKeyValue(const QString& table) override;
+    void MoveTo(const QString& table, const QString& keyValue) override;
+    void CloneSelectedRecord(const QString& table) override;
+    using QFModel::NewRecord;
+
+    // Opening the store's file.
+    virtual void ConnectToDB();
+    virtual void CreateEmptyDatabase();
+    virtual QString DBName();
+    // Both answer whether the engine accepted the statement; a failed write
+    // is rolled back by its caller.
+    virtual bool BeginTransaction();
+    virtual bool EndTransaction();
+
+    // The table registry.
+    virtual RecordSetRef GetRSForName(const QString& table);
+    virtual void SetRSForName(const QString& table, const RecordSetRef& recordSet);
+    virtual QString GetQueryForName(const QString& table);
+    virtual void SetQueryForName(const QString& table, const QString& query);
+
+    // Inserting records. Each answers whether the row was stored; a refused
+    // insert has been reported to the user.
+    virtual bool NewRecord(const QString& table, const DictionaryRef& values, bool useTransaction);
+    virtual bool NewRecordWithoutNotification(const QString& table, const DictionaryRef& values, bool useTransaction);
+    virtual bool NewRecordWithoutNotification(const QString& table, const DatabaseRecord& record, bool useTransaction);
+
+    void ConnectToDBUsingFolderItem(const QString& file);
+
+    // The open database file; empty until the connection is open.
+    QString DatabaseFile() const { return myDBFolderItem; }
+    bool IsConnected() const { return db && db->IsConnected(); }
+
+protected:
+    QFModelDB() = default;
+
+    // What a store's file creation differs in.
+    struct CreationSpec {
+        QString tableStatement;
+        // The message shown once the file exists, given the file's path.
+        std::function<QString(const QString& file)> successMessage;
+        // Runs after the table statement's transaction (the default rows).
+        std::function<void()> fillTable;
+    };
+    // The creation procedure every store's CreateEmptyDatabase runs.
+    void CreateStoreDatabase(const CreationSpec& spec);
+
+    // The store's file in the data folder.
+    QString StoreFile();
+    // Quits the application through the user-interface seam and marks this
+    // instance as finished, so nothing further is done with it.
+    void QuitApplication(int code);
+    bool QuitRequested() const { return myQuitRequested; }
+
+    // The rowid of the table's current record; nothing when the table has no
+    // record set or its cursor stands past the last record.
+    std::optional<qint64> CurrentRowid(const QString& table);
+    // One insert, in a transaction of its own when asked; reports a refusal.
+    bool InsertRecord(const QString& table, const DatabaseRecord& record, bool useTransaction, qint64* rowid);
+    // Inserts the store's default record, refreshes and notifies: the body
+    // of every store's NewRecord (table). Answers the new rowid when stored.
+    std::optional<qint64> InsertDefaultRecord(const QString& table, const DatabaseRecord& record,
+                                              const std::function<void(qint64)>& afterInsert = {});
+    // The fields of the current record but its rowid, for a clone.
+    DictionaryRef CurrentRecordWithoutKey(const QString& table);
+    // Deletes the current record in a transaction of its own; reports a
+    // refusal and answers whether the record is gone.
+    bool DeleteCurrentRecord(const QString& table);
+    // Writes one field of the current record in a transaction of its own and
+    // mirrors it into the record set; reports a refusal with prefix.
+    bool WriteCurrentField(const QString& table, const QString& column, const QString& value, const QString& prefix);
+    // Runs write under the connection's lock, inside "begin" and "commit"
+    // when asked. Answers nothing on success, else the engine's message after
+    // the transaction was rolled back. Messages are shown by the caller once
+    // the lock is released, so a modal box never holds up the other thread.
+    std::optional<QString> Transact(const std::function<bool()>& write, bool useTransaction);
+
+    // What a read answers when the table has no record set.
+    static inline const QString kNullText = QStringLiteral("(NULL)");
+
+    QString myDBFolderItem;
+    struct TableEntry {
+        RecordSetRef recordset;
+        QString query;
+    };
+    QMap<QString, TableEntry> myRSDict;
+    std::unique_ptr<Database> db;
+
+private:
+    bool myQuitRequested = false;
+};

@@ -1,0 +1,59 @@
+// The user's database accounts: table "dbaccounts" in
+// "DatabaseAccounts.nvdb", edited in the database-account window. The
+// accounts' passwords live in the desktop's secret store, one item per
+// account, never in the file; a password an older version left in the
+// column is moved there the first time it is read.
+#pragma once
+
+#include <memory>
+
+#include "framework/SecretStore.h"
+#include "records/QFModelDB.h"
+
+class QFModelDB_DBCenter : public QFModelDB {
+public:
+    // Opens (creating on first use) the file and loads the table. secrets is
+    // where passwords go (not owned); nullptr means the desktop's secret
+    // store.
+    explicit QFModelDB_DBCenter(QFView* view, SecretStore* secrets = nullptr);
+
+    using QFModelDB::NewRecord;
+    void NewRecord(const QString& table) override;
+    void Constructor(QFView* view) override;
+    void CreateEmptyDatabase() override;
+    QString DBName() override;
+
+    // "dbaccounts.password" is served from the secret store; every other
+    // field as the record model serves it.
+    QString GetDataForKey(const QString& dataKey) override;
+    void SetDataForKey(const QString& dataKey, const QString& keyValue, const QString& value) override;
+    // A deleted account takes its password item with it; a clone gets a copy
+    // of it.
+    void DeleteSelectedRecord(const QString& table) override;
+    void CloneSelectedRecord(const QString& table) override;
+
+    // The random id of this database file, kept in the file itself, so that a
+    // re-created file never meets the items of its predecessor. 0 when none
+    // could be given.
+    qint64 FileId() const { return myFileId; }
+    // The secret-store key of the account with this rowid in this file.
+    QString SecretKeyFor(qint64 rowid) const;
+
+    // The server of a new account: this machine, over TCP.
+    static const QString kLocalServer;
+
+private:
+    static bool IsPasswordKey(const QString& dataKey);
+    static bool IsAccountTable(const QString& table);
+    bool EnsureFileId();
+    // The current account's password; migrates a plaintext column.
+    QString CurrentPassword(const QString& table);
+    // Tells the user once that the secret store failed, until it works again.
+    void TellUnavailable(const QString& text, const QString& error);
+    void SecretStoreWorked() { myToldUnavailable = false; }
+
+    std::unique_ptr<SecretStore> myOwnSecrets;
+    SecretStore* mySecrets = nullptr;
+    qint64 myFileId = 0;
+    bool myToldUnavailable = false;
+};

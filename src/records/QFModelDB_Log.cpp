@@ -1,0 +1,64 @@
+#include "records/QFModelDB_Log.h"
+
+#include <QCoreApplication>
+
+namespace {
+const QString kFileName = QStringLiteral("LogMessages.nvlo");
+const QString kTable = QStringLiteral("logs");
+const QString kQuery = QStringLiteral("select * from logs ORDER BY timestamp DESC");
+const QString kTableStatement =
+    QStringLiteral("create table logs( sensor, title, detail, timestamp, severity, rowid INTEGER PRIMARY KEY)");
+const QString kCreated = QStringLiteral(" created a new 'Log Messages' database.");
+const QString kOnlyOnce = QStringLiteral("This operation is performed only once.");
+}  // namespace
+
+QFModelDB_Log::QFModelDB_Log(QFView* view)
+{
+    Constructor(view);
+}
+
+void QFModelDB_Log::Constructor(QFView* view)
+{
+    QFModelDB::Constructor(view);
+    if (!IsConnected())
+        return;
+    RunQuery(kTable, kQuery);
+}
+
+QString QFModelDB_Log::DBName()
+{
+    return kFileName;
+}
+
+void QFModelDB_Log::CreateEmptyDatabase()
+{
+    CreationSpec spec;
+    spec.tableStatement = kTableStatement;
+    spec.successMessage = [](const QString&) {
+        return QCoreApplication::applicationName() + kCreated + QStringLiteral("\n\n") + kOnlyOnce +
+               QStringLiteral("\n\n");
+    };
+    CreateStoreDatabase(spec);
+}
+
+bool QFModelDB_Log::NewRecordWithoutNotification(const QString& table, const DictionaryRef& values)
+{
+    return QFModelDB::NewRecordWithoutNotification(table, values, true);
+}
+
+QString QFModelDB_Log::Timestamp(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool QFModelDB_Log::AddLogMessage(const QString& sensor, const QString& title, const QString& detail,
+                                  const QString& severity)
+{
+    DictionaryRef values = Dictionary::Create();
+    values->SetValue(QStringLiteral("sensor"), sensor);
+    values->SetValue(QStringLiteral("title"), title);
+    values->SetValue(QStringLiteral("detail"), detail);
+    values->SetValue(QStringLiteral("timestamp"), Timestamp(QDateTime::currentDateTime()));
+    values->SetValue(QStringLiteral("severity"), severity);
+    return NewRecordWithoutNotification(kTable, values);
+}

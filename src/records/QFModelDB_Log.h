@@ -1,0 +1,33 @@
+// The event log: table "logs" in "LogMessages.nvlo". The polling engine
+// appends a row on every status change; the log window lists them newest
+// first. Several instances may be open on the file at once.
+#pragma once
+
+#include <QDateTime>
+
+#include "records/QFModelDB.h"
+
+class QFModelDB_Log : public QFModelDB {
+public:
+    // Opens (creating on first use) the file and loads the rows newest first.
+    explicit QFModelDB_Log(QFView* view);
+
+    void Constructor(QFView* view) override;
+    void CreateEmptyDatabase() override;
+    QString DBName() override;
+
+    using QFModelDB::NewRecordWithoutNotification;
+    // One row from a dictionary, in a transaction of its own; no refresh, no
+    // notification.
+    bool NewRecordWithoutNotification(const QString& table, const DictionaryRef& values);
+
+    // Appends one row stamped with the current local time. Safe to call from
+    // the polling thread while another thread uses the same instance: the
+    // rows' transactions never interleave. Answers whether the row was
+    // stored; a refused row has been reported.
+    bool AddLogMessage(const QString& sensor, const QString& title, const QString& detail, const QString& severity);
+
+    // The timestamp text, "YYYY-MM-DD HH:MM:SS" in local time; the newest-first
+    // order relies on its fixed width.
+    static QString Timestamp(const QDateTime& when);
+};

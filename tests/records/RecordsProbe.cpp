@@ -1,0 +1,146 @@
+// A child process for the record-store tests: opens a store under rights or
+// a session bus other than the test's own (a folder it may not write, no
+// reachable secret store) and prints what the user would have seen as JSON.
+// It never prints a password; it compares them and prints the verdict.
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <memory>
+
+#include "framework/ProgramFolders.h"
+#include "records/QFModelDB_Commands.h"
+#include "records/QFModelDB_DBCenter.h"
+#include "records/QFModelDB_Log.h"
+#include "records/QFModelDB_Notify.h"
+#include "support/RecordingUserInterface.h"
+
+namespace {
+
+// Construction never touches the secret store; a store that refuses keeps
+// the probe from ever reaching a real keyring by accident.
+class NoSecretStore : public SecretStore {
+public:
+    Result Read(const QString&, QString&, QString& error) override { return Fail(error); }
+    Result Write(const QString&, const QString&, QString& error) override { return Fail(error); }
+    Result Remove(const QString&, QString& error) override { return Fail(error); }
+
+private:
+    Result Fail(QString& error)
+    {
+        error = QStringLiteral("no secret store in the probe");
+        return Result::Unavailable;
+    }
+};
+
+std::unique_ptr<QFModelDB> MakeStore(const QString& kind, SecretStore* secrets)
+{
+    if (kind == QLatin1String("log"))
+        return std::make_unique<QFModelDB_Log>(nullptr);
+    if (kind == QLatin1String("commands"))
+        return std::make_unique<QFModelDB_Commands>(nullptr);
+    if (kind == QLatin1String("notify"))
+        return std::make_unique<QFModelDB_Notify>(nullptr);
+    if (kind == QLatin1String("dbcenter"))
+        return std::make_unique<QFModelDB_DBCenter>(nullptr, secrets);
+    return nullptr;
+}
+
+QString EffectiveCapabilities()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("CapEff:"))
+            return QString::fromLatin1(line.mid(7).trimmed());
+    }
+    return QString();
+}
+
+int Report(QJsonObject report, const RecordingUserInterface& ui)
+{
+    report.insert(QStringLiteral("events"), QJsonArray::fromStringList(ui.Events()));
+    report.insert(QStringLiteral("quitCode"), ui.Quits() > 0 ? ui.LastQuitCode() : -1);
+    report.insert(QStringLiteral("capEff"), EffectiveCapabilities());
+    std::fputs(QJsonDocument(report).toJson(QJsonDocument::Compact).constData(), stdout);
+    return 0;
+}
+
+// Opens the account store with the desktop's secret store out of reach and
+// tries what a user would: read an account whose password an older version
+// left in its column, and type a new password for another account.
+int SecretsUnavailable(RecordingUserInterface& ui)
+{
+    QJsonObject report;
+    const QString legacy = qEnvironmentVariable("NORVANE_PROBE_LEGACY");
+    const QString typed = qEnvironmentVariable("NORVANE_PROBE_TYPED");
+    QFModelDB_DBCenter store(nullptr);
+    const QString table = QStringLiteral("dbaccounts");
+    store.MoveFirst(table);
+    QString legacyKey;
+    QString freshKey;
+    for (int row = 0; row < store.Count(table); ++row) {
+        const QString title = store.GetDataForKey(QStringLiteral("dbaccounts.title"));
+        if (title == QLatin1String("legacy"))
+            legacyKey = store.GetKeyValue(table);
+        if (title == QLatin1String("fresh"))
+            freshKey = store.GetKeyValue(table);
+        store.MoveNext(table);
+    }
+    store.MoveTo(table, legacyKey);
+    report.insert(QStringLiteral("legacyReadMatches"), store.GetDataForKey(QStringLiteral("dbaccounts.password")) == legacy);
+    store.SetDataForKey(QStringLiteral("dbaccounts.password"), freshKey, typed);
+    store.MoveTo(table, freshKey);
+    report.insert(QStringLiteral("freshReadsEmpty"), store.GetDataForKey(QStringLiteral("dbaccounts.password")).isEmpty());
+    store.MoveTo(table, freshKey);
+    store.DeleteSelectedRecord(table);
+    store.MoveFirst(table);
+    report.insert(QStringLiteral("countAfterDelete"), store.Count(table));
+    QStringList events = ui.Events();
+    bool leaked = false;
+    for (const QString& event : events)
+        leaked = leaked || (!legacy.isEmpty() && event.contains(legacy)) || (!typed.isEmpty() && event.contains(typed));
+    report.insert(QStringLiteral("passwordShown"), leaked);
+    return Report(report, ui);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Norvane"));
+    RecordingUserInterface ui;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    const QString mode = args.value(0);
+    NoSecretStore noSecrets;
+
+    if (mode == QLatin1String("open")) {
+        std::unique_ptr<QFModelDB> store = MakeStore(args.value(1), &noSecrets);
+        if (!store)
+            return 2;
+        QJsonObject report;
+        report.insert(QStringLiteral("connected"), store->IsConnected());
+        report.insert(QStringLiteral("databaseFile"), store->DatabaseFile());
+        return Report(report, ui);
+    }
+    if (mode == QLatin1String("create-direct")) {
+        // The file is made while the folder can be written; then the folder
+        // is locked and the creation procedure entered by itself.
+        std::unique_ptr<QFModelDB> store = MakeStore(args.value(1), &noSecrets);
+        if (!store || !store->IsConnected())
+            return 3;
+        const QString folder = ProgramFolders::DataFolder();
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        ui.Clear();
+        store->CreateEmptyDatabase();
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return Report(QJsonObject(), ui);
+    }
+    if (mode == QLatin1String("secrets-unavailable"))
+        return SecretsUnavailable(ui);
+    return 2;
+}

@@ -1,0 +1,83 @@
+// Helpers shared by the record-store tests: a view that records what the
+// model tells it, an in-memory secret store, direct access to a store file
+// with the SQLite C API, the child-process probe for checks that need other
+// rights or another session bus, and the keyring-session check.
+#pragma once
+
+#include <QJsonObject>
+#include <QMap>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "framework/SecretStore.h"
+#include "records/QFModel.h"
+#include "records/QFView.h"
+
+class RecordingView : public QFView {
+public:
+    // Each notification as "changed" or "selected", in order; the model
+    // passed must be the one watched.
+    QStringList events;
+    QList<QFModel*> models;
+    // Runs inside each notification, for checks of the model's state at
+    // that moment.
+    std::function<void(QFModel*)> onNotify;
+
+    void NotifyModelChanged(QFModel* model) override;
+    void NotifyModelSelectedDataChanged(QFModel* model) override;
+};
+
+class MemorySecretStore : public SecretStore {
+public:
+    QMap<QString, QString> items;
+    bool available = true;
+    int reads = 0;
+    int writes = 0;
+    int removals = 0;
+
+    Result Read(const QString& key, QString& secret, QString& error) override;
+    Result Write(const QString& key, const QString& secret, QString& error) override;
+    Result Remove(const QString& key, QString& error) override;
+};
+
+namespace RawDb {
+// Rows of a query run straight on the file; NULL reads as "<NULL>".
+QList<QStringList> Rows(const QString& file, const QString& sql, const QStringList& values = {});
+// Runs statements straight on the file; answers the engine's error or empty.
+QString Exec(const QString& file, const QString& sql, const QStringList& values = {});
+}  // namespace RawDb
+
+// The table statement of a store file, as the engine keeps it.
+QString TableStatement(const QString& file, const QString& table);
+
+struct ProbeResult {
+    bool ran = false;       // the probe started and printed its report
+    QString failure;        // why not, with the probe's own output
+    QJsonObject report;
+    QStringList Events() const;
+};
+
+// Runs the records probe with these arguments. With dropRights, a root
+// test process runs it without any capability, so file permissions bind it
+// as they bind an ordinary user; an ordinary user runs it as is.
+ProbeResult RunProbe(const QStringList& arguments, const QProcessEnvironment& environment, bool dropRights);
+
+// Whether this run has a private session bus of its own (tests run through
+// tests/peers/with-private-session.sh), and whether a Secret Service is on
+// it.
+bool InPrivateSession();
+bool SecretServiceOnBus();
+
+// For tests that need the desktop's secret store: skips outside a private
+// session (never touching the user's keyring), fails inside one that has no
+// Secret Service.
+#define REQUIRE_PRIVATE_KEYRING()                                                                                  \
+    do {                                                                                                           \
+        if (!InPrivateSession())                                                                                   \
+            GTEST_SKIP() << "needs the private keyring session: run through tests/peers/with-private-session.sh"; \
+        if (!SecretServiceOnBus())                                                                                 \
+            FAIL() << "no Secret Service on the private session bus: tests/peers/start-keyring.sh did not start "  \
+                      "one";                                                                                       \
+    } while (0)
