@@ -47,6 +47,9 @@ void Graphics::Begin()
 
 void Graphics::SetForeColor(const QColor& color)
 {
+    if (color == myColor && myPenSet)
+        return;
+    myPenSet = true;
     myColor = color;
     QPen pen(color);
     pen.setWidth(0);

@@ -60,6 +60,7 @@ private:
     std::unique_ptr<QPainter> myOwnPainter;
     QPainter* myPainter = nullptr;
     bool myRestoreState = false;
+    bool myPenSet = false;
     int myWidth = 0;
     int myHeight = 0;
     QColor myColor = Qt::black;

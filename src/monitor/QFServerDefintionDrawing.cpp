@@ -2,6 +2,7 @@
 // kind, composed off-screen and copied in one step, and the value charts.
 #include <QMutexLocker>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -316,15 +317,20 @@ void QFServerDefintion::DrawChart(Graphics& g, const ChartBox& box) const
     g.SetForeColor(kBarColor);
     g.DrawRect(box.x0, box.y0, box.w, box.h);
 
+    // Each entry is read as a number once, for the scale and its bar alike.
     const QStringList& history = myValueBuffer.GetStrings();
+    QVarLengthArray<double, 256> values;
+    values.reserve(history.size());
     double largest = -1;
-    for (const QString& entry : history)
-        largest = std::max(largest, Val(entry));
+    for (const QString& entry : history) {
+        values.append(Val(entry));
+        largest = std::max(largest, values.back());
+    }
 
     const int bottom = box.y0 + box.h;
     const int columns = std::min<qsizetype>(history.size(), std::max(0, box.w - 1));
     for (int c = 0; c < columns; ++c) {
-        const double v = Val(history[c]);
+        const double v = values[c];
         if (largest == 0) {
             g.SetForeColor(kRed);
             g.DrawLine(box.x0 + c, bottom, box.x0 + c, bottom);
