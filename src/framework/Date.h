@@ -1,0 +1,28 @@
+// A point in local time as the program's sensors record it: check times as
+// a count of whole seconds, down-since dates and log stamps as text.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class Date {
+public:
+    // Now, as the clock seam tells it.
+    Date();
+    explicit Date(const QDateTime& when);
+    // From a count of TotalSeconds.
+    static Date FromTotalSeconds(double seconds);
+
+    // Whole seconds since 1970-01-01 00:00:00 UTC; fractions of a second
+    // are dropped, so two dates within one second count the same.
+    double TotalSeconds() const;
+    // "YYYY-MM-DD HH:MM:SS", local time, zero-padded.
+    QString SQLDateTime() const;
+
+    QDateTime ToDateTime() const { return myWhen; }
+
+    bool operator==(const Date& other) const { return myWhen == other.myWhen; }
+
+private:
+    QDateTime myWhen;
+};

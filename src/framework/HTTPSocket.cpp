@@ -1,0 +1,594 @@
+#include "framework/HTTPSocket.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+#include "framework/FrameworkThread.h"
+#include "framework/HostNames.h"
+
+namespace {
+
+const QByteArray kDefaultAccept = QByteArrayLiteral("*/*");
+const QByteArray kDefaultAcceptLanguage = QByteArrayLiteral("en");
+// A header block larger than this is no reply we can use.
+constexpr qint64 kMaxHeaderBytes = 256 * 1024;
+// Upper bound of one wait in curl_multi_poll; curl wakes sooner for its own
+// timers and an abort wakes it at once.
+constexpr int kPollWaitMilliseconds = 1000;
+
+std::atomic<int> theCurlHandlesCreated{0};
+
+void InitialiseCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// One easy handle and one multi handle per thread, reset between requests:
+// reusing them is markedly cheaper than making new ones per request.
+struct ThreadCurl {
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    bool busy = false;
+
+    ThreadCurl()
+    {
+        InitialiseCurlOnce();
+        easy = curl_easy_init();
+        multi = curl_multi_init();
+        ++theCurlHandlesCreated;
+    }
+    ~ThreadCurl()
+    {
+        if (easy)
+            curl_easy_cleanup(easy);
+        if (multi)
+            curl_multi_cleanup(multi);
+    }
+    ThreadCurl(const ThreadCurl&) = delete;
+    ThreadCurl& operator=(const ThreadCurl&) = delete;
+};
+
+ThreadCurl& CurrentThreadCurl()
+{
+    thread_local ThreadCurl handles;
+    return handles;
+}
+
+// The thread's handles while they are free, else (a request started from
+// inside another request's event) a pair of its own for this request.
+class CurlLease {
+public:
+    CurlLease()
+    {
+        ThreadCurl& shared = CurrentThreadCurl();
+        if (!shared.busy) {
+            myShared = &shared;
+            shared.busy = true;
+            curl_easy_reset(shared.easy);
+            myHandles = &shared;
+        } else {
+            myOwn = std::make_unique<ThreadCurl>();
+            myHandles = myOwn.get();
+        }
+    }
+    ~CurlLease()
+    {
+        if (myShared)
+            myShared->busy = false;
+    }
+    CURL* Easy() const { return myHandles->easy; }
+    CURLM* Multi() const { return myHandles->multi; }
+
+private:
+    ThreadCurl* myShared = nullptr;
+    ThreadCurl* myHandles = nullptr;
+    std::unique_ptr<ThreadCurl> myOwn;
+};
+
+bool IsControl(uchar c)
+{
+    return c < 0x20 || c == 0x7f;
+}
+
+bool HasControl(const QByteArray& text)
+{
+    for (char c : text)
+        if (IsControl(uchar(c)))
+            return true;
+    return false;
+}
+
+// What a URL comes to on the wire.
+struct RequestTarget {
+    bool ok = false;
+    bool tls = false;
+    QByteArray curlUrl;
+    QByteArray hostHeader;
+};
+
+bool IsIPv6Character(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
+}
+
+// Path and query go out as given; only bytes that cannot stand in a request
+// line (blanks, quotes, non-ASCII and the like) are percent-encoded.
+QByteArray EncodeTarget(const QByteArray& target)
+{
+    static const QByteArray kEncoded = QByteArrayLiteral(" \"<>\\^`{|}");
+    QByteArray out;
+    out.reserve(target.size());
+    for (char c : target) {
+        const uchar u = uchar(c);
+        if (u >= 0x80 || kEncoded.contains(c)) {
+            out += '%';
+            out += QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Whatever stands before "://" picks plain HTTP or, for https, TLS; the
+// rest is host, optional port, path and query. User names and passwords
+// written into the URL are never sent: credentials go only to a 401.
+RequestTarget ParseURL(const QString& url)
+{
+    RequestTarget result;
+    QByteArray text = url.toUtf8();
+    if (HasControl(text))
+        return result;
+    QByteArray rest = text;
+    const int schemeEnd = text.indexOf("://");
+    if (schemeEnd >= 0) {
+        result.tls = text.left(schemeEnd).toLower() == "https";
+        rest = text.mid(schemeEnd + 3);
+    }
+    const int fragment = rest.indexOf('#');
+    if (fragment >= 0)
+        rest.truncate(fragment);
+    int authorityEnd = int(rest.size());
+    for (char stop : {'/', '?'}) {
+        const int at = rest.indexOf(stop);
+        if (at >= 0 && at < authorityEnd)
+            authorityEnd = at;
+    }
+    QByteArray authority = rest.left(authorityEnd);
+    QByteArray target = rest.mid(authorityEnd);
+    if (target.isEmpty() || target.startsWith('?'))
+        target.prepend('/');
+    const int userInfoEnd = authority.lastIndexOf('@');
+    if (userInfoEnd >= 0)
+        authority = authority.mid(userInfoEnd + 1);
+
+    QByteArray host;
+    QByteArray portText;
+    if (authority.startsWith('[')) {
+        const int close = authority.indexOf(']');
+        if (close < 0)
+            return result;
+        host = authority.left(close + 1);
+        const QByteArray inner = authority.mid(1, close - 1);
+        if (inner.isEmpty())
+            return result;
+        for (char c : inner)
+            if (!IsIPv6Character(c))
+                return result;
+        const QByteArray after = authority.mid(close + 1);
+        if (!after.isEmpty()) {
+            if (!after.startsWith(':'))
+                return result;
+            portText = after.mid(1);
+            if (portText.isEmpty())
+                return result;
+        }
+    } else {
+        const int colon = authority.indexOf(':');
+        host = colon >= 0 ? authority.left(colon) : authority;
+        if (colon >= 0) {
+            portText = authority.mid(colon + 1);
+            if (portText.isEmpty())
+                return result;
+        }
+        if (!HostNames::IsPlausibleHostName(host))
+            return result;
+    }
+    int port = result.tls ? 443 : 80;
+    if (!portText.isEmpty()) {
+        if (portText.size() > 5)
+            return result;
+        for (char c : portText)
+            if (c < '0' || c > '9')
+                return result;
+        port = portText.toInt();
+        if (port < 1 || port > 65535)
+            return result;
+    }
+    result.hostHeader = host;
+    if (!portText.isEmpty())
+        result.hostHeader += ':' + QByteArray::number(port);
+    result.curlUrl = (result.tls ? QByteArrayLiteral("https://") : QByteArrayLiteral("http://")) + host + ':' +
+                     QByteArray::number(port) + EncodeTarget(target);
+    result.ok = true;
+    return result;
+}
+
+bool IsHeaderNameCharacter(char c)
+{
+    return uchar(c) > 0x20 && uchar(c) < 0x7f && c != ':';
+}
+
+// Parses the status code of a line "HTTP/x.y NNN reason"; 0 when the line
+// holds none.
+int StatusOfLine(const QByteArray& line)
+{
+    const int blank = line.indexOf(' ');
+    if (blank < 0)
+        return 0;
+    const QByteArray code = line.mid(blank + 1, 3);
+    if (code.size() != 3)
+        return 0;
+    for (char c : code)
+        if (c < '0' || c > '9')
+            return 0;
+    return code.toInt();
+}
+
+}  // namespace
+
+// The state one request attempt shares with curl's callbacks.
+struct HTTPSocket::Transfer {
+    HTTPSocket* socket = nullptr;
+    qint64 maxBytes = kMaxBodyBytes;
+    bool mayAskAuthentication = true;
+    std::shared_ptr<AbortToken> token;
+
+    bool connected = false;
+    bool headersComplete = false;
+    int status = 0;
+    HTTPHeaders headers;
+    qint64 headerBytes = 0;
+    qint64 contentLength = -1;
+    QByteArray content;
+    bool capReached = false;
+    bool headerOverflow = false;
+    bool retryWithCredentials = false;
+    QString userName;
+    QString password;
+    std::exception_ptr failure;
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user);
+    static size_t OnBody(char* data, size_t size, size_t count, void* user);
+    static int OnConnected(void* user, char*, char*, int, int);
+    static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+    void EndOfHeaders();
+};
+
+size_t HTTPSocket::Transfer::OnHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    t->headerBytes += qint64(length);
+    if (t->headerBytes > kMaxHeaderBytes) {
+        t->headerOverflow = true;
+        return 0;
+    }
+    QByteArray line(data, qsizetype(length));
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    try {
+        if (line.startsWith("HTTP/")) {
+            // A new reply starts (after an interim 1xx, a fresh header block).
+            t->status = StatusOfLine(line);
+            t->headers.Clear();
+            t->contentLength = -1;
+        } else if (line.isEmpty()) {
+            if (t->status >= 200) {
+                t->EndOfHeaders();
+                if (t->retryWithCredentials || t->failure)
+                    return 0;
+            }
+        } else if (line.startsWith(' ') || line.startsWith('\t')) {
+            t->headers.ContinueLast(QString::fromLatin1(line.trimmed()));
+        } else {
+            const int colon = line.indexOf(':');
+            const QByteArray name = colon >= 0 ? line.left(colon).trimmed() : line.trimmed();
+            const QByteArray value = colon >= 0 ? line.mid(colon + 1).trimmed() : QByteArray();
+            t->headers.Append(QString::fromLatin1(name), QString::fromLatin1(value));
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+                bool ok = false;
+                const qint64 declared = value.toLongLong(&ok);
+                t->contentLength = ok && declared >= 0 ? declared : -1;
+            }
+        }
+    } catch (...) {
+        t->failure = std::current_exception();
+        return 0;
+    }
+    return length;
+}
+
+void HTTPSocket::Transfer::EndOfHeaders()
+{
+    headersComplete = true;
+    if (status == 401 && mayAskAuthentication) {
+        mayAskAuthentication = false;
+        QString name;
+        QString secret;
+        if (socket->AuthenticationRequired(headers, name, secret)) {
+            userName = name;
+            password = secret;
+            retryWithCredentials = true;
+            return;
+        }
+    }
+    socket->HeadersReceived(headers, status);
+}
+
+size_t HTTPSocket::Transfer::OnBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    const qint64 room = qMax<qint64>(0, t->maxBytes - t->content.size());
+    const qint64 taken = qMin<qint64>(room, qint64(length));
+    if (taken > 0) {
+        const QByteArray piece(data, qsizetype(taken));
+        t->content += piece;
+        try {
+            t->socket->ReceiveProgress(t->content.size(), t->contentLength, piece);
+        } catch (...) {
+            t->failure = std::current_exception();
+            return 0;
+        }
+    }
+    if (taken < qint64(length)) {
+        t->capReached = true;
+        return size_t(taken);
+    }
+    return length;
+}
+
+int HTTPSocket::Transfer::OnConnected(void* user, char*, char*, int, int)
+{
+    static_cast<Transfer*>(user)->connected = true;
+    return CURL_PREREQFUNC_OK;
+}
+
+int HTTPSocket::Transfer::OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* t = static_cast<Transfer*>(user);
+    return t->token && t->token->IsAborted() ? 1 : 0;
+}
+
+HTTPSocket::HTTPSocket() = default;
+
+HTTPSocket::~HTTPSocket() = default;
+
+bool HTTPSocket::SetRequestHeader(const QString& name, const QString& value)
+{
+    const QByteArray rawName = name.toUtf8();
+    const QByteArray rawValue = value.toUtf8();
+    bool usable = !rawName.isEmpty() && !HasControl(rawValue);
+    for (char c : rawName)
+        usable = usable && IsHeaderNameCharacter(c);
+    if (!usable) {
+        myHasRefusedHeader = true;
+        return false;
+    }
+    for (auto& header : myRequestHeaders) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+            header.second = value;
+            return true;
+        }
+    }
+    myRequestHeaders.append({name, value});
+    return true;
+}
+
+void HTTPSocket::ClearRequestHeaders()
+{
+    myRequestHeaders.clear();
+    myHasRefusedHeader = false;
+}
+
+void HTTPSocket::Get(const QString& url)
+{
+    bool delivered = false;
+    Perform(url, kRequestDeadlineSeconds * 1000, kMaxBodyBytes, &delivered);
+}
+
+QByteArray HTTPSocket::SendRequest(const QString& url, int timeoutSeconds, qint64 maxBytes)
+{
+    const int seconds = timeoutSeconds > 0 ? timeoutSeconds : kRequestDeadlineSeconds;
+    bool delivered = false;
+    QByteArray body = Perform(url, seconds * 1000, qMax<qint64>(0, maxBytes), &delivered);
+    return delivered ? body : QByteArray();
+}
+
+QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint64 maxBytes, bool* delivered)
+{
+    myErrorCode = 0;
+    myStatusCode = 0;
+    *delivered = false;
+
+    std::shared_ptr<AbortToken> token = myAbortToken;
+    if (!token && FrameworkThread::Current())
+        token = FrameworkThread::Current()->GetAbortToken();
+
+    auto fail = [this](int code) {
+        myErrorCode = code;
+        Error(code);
+        return QByteArray();
+    };
+    if (token && token->IsAborted())
+        return fail(kErrorAborted);
+    const RequestTarget target = ParseURL(url);
+    if (!target.ok || myHasRefusedHeader)
+        return fail(kErrorNoConnection);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    CurlLease lease;
+    CURL* easy = lease.Easy();
+    CURLM* multi = lease.Multi();
+    AbortWakerScope waker(token, [multi] { curl_multi_wakeup(multi); });
+
+    bool askAuthentication = true;
+    QByteArray credentials;
+    for (;;) {
+        const auto remaining =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (remaining <= 0)
+            return fail(kErrorNoConnection);
+
+        Transfer transfer;
+        transfer.socket = this;
+        transfer.maxBytes = maxBytes;
+        transfer.mayAskAuthentication = askAuthentication;
+        transfer.token = token;
+
+        // Exactly the headers of the request: Host as the URL gives it,
+        // Accept, Accept-Language, the caller's, and credentials only when
+        // a 401 asked for them.
+        QList<QPair<QByteArray, QByteArray>> headers = {
+            {"Host", target.hostHeader}, {"Accept", kDefaultAccept}, {"Accept-Language", kDefaultAcceptLanguage}};
+        for (const auto& header : myRequestHeaders) {
+            const QByteArray name = header.first.toUtf8();
+            bool replaced = false;
+            for (auto& existing : headers) {
+                if (existing.first.compare(name, Qt::CaseInsensitive) == 0) {
+                    existing.second = header.second.toUtf8();
+                    replaced = true;
+                }
+            }
+            if (!replaced)
+                headers.append({name, header.second.toUtf8()});
+        }
+        if (!credentials.isEmpty())
+            headers.append({"Authorization", "Basic " + credentials});
+        curl_slist* list = nullptr;
+        for (const auto& header : headers) {
+            // "Name;" is curl's way of sending a header with an empty value.
+            const QByteArray line =
+                header.second.isEmpty() ? header.first + ';' : header.first + ": " + header.second;
+            list = curl_slist_append(list, line.constData());
+        }
+        // Nothing curl would add on its own.
+        list = curl_slist_append(list, "User-Agent:");
+        list = curl_slist_append(list, "Expect:");
+
+        curl_easy_reset(easy);
+        curl_easy_setopt(easy, CURLOPT_URL, target.curlUrl.constData());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+        curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(remaining));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(remaining));
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::OnConnected);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+
+        CURLcode result = CURLE_OK;
+        bool aborted = false;
+        curl_multi_add_handle(multi, easy);
+        for (;;) {
+            if (token && token->IsAborted()) {
+                aborted = true;
+                break;
+            }
+            int running = 0;
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running == 0) {
+                int queued = 0;
+                while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+                    if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+                        result = message->data.result;
+                break;
+            }
+            curl_multi_poll(multi, nullptr, 0, kPollWaitMilliseconds, nullptr);
+        }
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+        curl_slist_free_all(list);
+
+        if (transfer.failure)
+            std::rethrow_exception(transfer.failure);
+        if (aborted || result == CURLE_ABORTED_BY_CALLBACK || (token && token->IsAborted()))
+            return fail(kErrorAborted);
+        if (transfer.retryWithCredentials) {
+            askAuthentication = false;
+            credentials = (transfer.userName + QLatin1Char(':') + transfer.password).toUtf8().toBase64();
+            continue;
+        }
+        if (result == CURLE_OPERATION_TIMEDOUT)
+            return fail(kErrorNoConnection);
+        if (!transfer.connected)
+            return fail(kErrorNoConnection);
+        // From here the server answered something: the reply is delivered
+        // with what arrived; with no complete header block, as status 0.
+        const int status = transfer.headersComplete && !transfer.headerOverflow ? transfer.status : 0;
+        const QByteArray content = status != 0 ? transfer.content : QByteArray();
+        myStatusCode = status;
+        PageReceived(url, status, transfer.headers, content);
+        *delivered = true;
+        return content;
+    }
+}
+
+bool HTTPSocket::AuthenticationRequired(const HTTPHeaders& headers, QString& userName, QString& password)
+{
+    return OnAuthenticationRequired ? OnAuthenticationRequired(headers, userName, password) : false;
+}
+
+void HTTPSocket::HeadersReceived(const HTTPHeaders& headers, int httpStatus)
+{
+    if (OnHeadersReceived)
+        OnHeadersReceived(headers, httpStatus);
+}
+
+void HTTPSocket::ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray& newData)
+{
+    if (OnReceiveProgress)
+        OnReceiveProgress(bytesReceived, totalBytes, newData);
+}
+
+void HTTPSocket::PageReceived(const QString& url, int httpStatus, const HTTPHeaders& headers,
+                              const QByteArray& content)
+{
+    if (OnPageReceived)
+        OnPageReceived(url, httpStatus, headers, content);
+}
+
+void HTTPSocket::Error(int code)
+{
+    if (OnError)
+        OnError(code);
+}
+
+int HTTPSocket::CurlHandlesCreated()
+{
+    return theCurlHandlesCreated.load();
+}

@@ -1,0 +1,91 @@
+#include "support/ApachePeer.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include "support/LoopbackSockets.h"
+
+namespace {
+
+const QString kScript = QStringLiteral(NORVANE_PEERS_DIR "/apache-peer.sh");
+// The script bounds its own waits at 15 s; this bounds the script.
+constexpr int kScriptMilliseconds = 40000;
+// A port picked free may be taken before httpd binds it: try a few.
+constexpr int kStartAttempts = 3;
+
+}  // namespace
+
+ApachePeer::~ApachePeer()
+{
+    Stop();
+}
+
+QString ApachePeer::BaseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(myPort);
+}
+
+QString ApachePeer::ErrorLog() const
+{
+    if (!myDir)
+        return QString();
+    QFile log(myDir->filePath(QStringLiteral("error.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+bool ApachePeer::RunScript(const QStringList& arguments, int milliseconds, QString* output)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(QStringLiteral("/bin/bash"), QStringList{kScript} + arguments);
+    if (!script.waitForStarted(milliseconds)) {
+        *output = QStringLiteral("cannot run ") + kScript;
+        return false;
+    }
+    if (!script.waitForFinished(milliseconds)) {
+        script.kill();
+        script.waitForFinished(5000);
+        *output = QStringLiteral("apache-peer.sh did not finish in time");
+        return false;
+    }
+    *output = QString::fromUtf8(script.readAll());
+    return script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+}
+
+bool ApachePeer::Start()
+{
+    if (myRunning)
+        return true;
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+        myDir = std::make_unique<QTemporaryDir>();
+        if (!myDir->isValid()) {
+            myLastError = QStringLiteral("no temporary folder");
+            return false;
+        }
+        myPort = LoopbackSockets::FreePort();
+        QString output;
+        if (RunScript({QStringLiteral("start"), myDir->path(), QString::number(myPort)}, kScriptMilliseconds,
+                      &output)) {
+            myRunning = true;
+            return true;
+        }
+        myLastError = output + ErrorLog();
+        QString ignored;
+        RunScript({QStringLiteral("stop"), myDir->path()}, kScriptMilliseconds, &ignored);
+    }
+    myDir.reset();
+    return false;
+}
+
+bool ApachePeer::Stop()
+{
+    if (!myRunning)
+        return true;
+    QString output;
+    const bool stopped = RunScript({QStringLiteral("stop"), myDir->path()}, kScriptMilliseconds, &output);
+    if (!stopped)
+        myLastError = output;
+    myRunning = false;
+    myDir.reset();
+    return stopped;
+}
