@@ -3,6 +3,9 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -365,4 +368,46 @@ TEST(SensorDefinition, OperationsRunWhileTheCallerHoldsTheLock)
     EXPECT_EQ(d.GetDictionary()->Count(), 5);
     EXPECT_EQ(notifier.Notices().size(), 1);
     EXPECT_FALSE(LockFreeForOtherThreads());
+}
+
+TEST(SensorDefinition, EveryOperationWaitsWhileAnotherThreadHoldsTheLock)
+{
+    RecordingNotifier notifier;
+    QFServerDefintionRef d = QFServerDefintion::Create();
+    d->SetProperty(SensorProperty::Kind, SensorKind::TCPWatcher);
+    d->SetProperty(SensorProperty::Status, SensorStatus::Down);
+    const std::vector<std::function<void()>> operations{
+        [&] { d->GetProperty(1); },
+        [&] { d->SetProperty(31, QStringLiteral("5")); },
+        [&] { d->SetProperty(23, 12.5); },
+        [&] { d->SaveCurrentToPrevious(); },
+        [&] { d->PushValue(QStringLiteral("5")); },
+        [&] { d->GetDownSinceDate(); },
+        [&] { d->SetDownSinceDate(At("2026-01-02 03:04:05")); },
+        [&] { d->GetDictionary(); },
+        [&] { d->GetHistory(); },
+    };
+    std::atomic<int> finished{0};
+    std::promise<void> release;
+    std::promise<void> held;
+    std::thread holder([&] {
+        QMutexLocker locker(&EngineLock());
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    std::vector<std::thread> workers;
+    for (const auto& operation : operations)
+        workers.emplace_back([&, operation] {
+            operation();
+            ++finished;
+        });
+    // Nothing to wait for but time: none may finish while the lock is held.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(finished.load(), 0);
+    release.set_value();
+    holder.join();
+    for (std::thread& w : workers)
+        w.join();
+    EXPECT_EQ(finished.load(), static_cast<int>(operations.size()));
 }
