@@ -1,0 +1,35 @@
+// The desktop notifier: raises a notification through the growlnotify tool
+// in the folder the preferences name, and tells whether a folder holds a
+// working tool.
+#pragma once
+
+#include <QString>
+
+class QFGrowl {
+public:
+    static inline const QString kDefaultFolder = QStringLiteral("/usr/local/bin/");
+    static inline const QString kToolName = QStringLiteral("growlnotify");
+    // The availability check gives up on a tool that has not answered by then.
+    static constexpr int kAvailabilityTimeoutMs = 2000;
+
+    virtual ~QFGrowl() = default;
+
+    // Starts the tool in the background to show message; never waits for it
+    // and reports nothing.
+    virtual void ShowNotification(const QString& message);
+    // Runs the tool of folder path with its version option and answers
+    // whether its output contains "Copyright".
+    virtual bool IsGrowlAvailable(const QString& path);
+
+    // The folder rule: empty becomes the default folder, and a final "/" is
+    // made sure of.
+    static QString ToolFolder(const QString& folder);
+    static QString ToolPath(const QString& folder);
+    // One shell word: single quotes around the text, each ' inside as '\''.
+    static QString ShellQuote(const QString& text);
+    // The folder "growlPath" names in the preference store; empty when the
+    // key was never stored or there is no store.
+    static QString StoredFolder();
+    // The notification's shell line for the tool in folder.
+    static QString NotificationCommandLine(const QString& folder, const QString& message);
+};
