@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "framework/Base64.h"
+#include "framework/Clock.h"
 #include "framework/UserInterface.h"
 #include "monitor/EngineLock.h"
 #include "monitor/SensorAddress.h"
-#include "monitor/SensorClock.h"
 #include "monitor/SensorNotifier.h"
 #include "monitor/ShellCommandTarget.h"
 
@@ -153,7 +153,7 @@ void QFServerDefintion::SetDownSinceDate(const std::optional<QDateTime>& date)
             notice = kDownNotice + date->toString(kNoticeDateFormat) + GetProperty(SensorProperty::Name);
         } else if (!date && myDownSinceDate) {
             myDownSinceDate.reset();
-            notice = kUpNotice + SensorClock::Now().toString(kNoticeDateFormat) +
+            notice = kUpNotice + Clock::Now().toString(kNoticeDateFormat) +
                      GetProperty(SensorProperty::Name);
         }
     }

@@ -13,6 +13,7 @@
 #include "framework/NumberText.h"
 #include "monitor/EngineLock.h"
 #include "monitor/QFServerDefintion.h"
+#include "support/FixedClock.h"
 #include "support/RecordingUserInterface.h"
 
 namespace {
@@ -138,6 +139,7 @@ TEST(SensorDefinition, HistoryKeepsTheNewest201ValuesOldestFirst)
 TEST(SensorDefinition, DownSinceDateSendsOneNoticePerChangeOfDownness)
 {
     RecordingNotifier notifier;
+    FixedClock clock;
     QFServerDefintion d;
     d.SetProperty(SensorProperty::Name, QStringLiteral("Web"));
 
@@ -150,20 +152,12 @@ TEST(SensorDefinition, DownSinceDateSendsOneNoticePerChangeOfDownness)
     EXPECT_EQ(*d.GetDownSinceDate(), At("2026-03-04 05:06:07"));
     EXPECT_EQ(notifier.Notices(), QStringList{"DOWN since: 2026-03-04 05:06:07Web"});
 
-    // A "noStatus" check in between does not touch the date.
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    // A "noStatus" check in between does not touch the date. The UP notice
+    // carries the time of the call, not the down date.
+    clock.SetNow(At("2026-03-05 10:00:09"));
     d.SetDownSinceDate(std::nullopt);
-    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     EXPECT_FALSE(d.GetDownSinceDate().has_value());
-    ASSERT_EQ(notifier.Notices().size(), 2);
-    const QString up = notifier.Notices()[1];
-    ASSERT_TRUE(up.startsWith("UP since: ")) << up.toStdString();
-    ASSERT_TRUE(up.endsWith("Web")) << up.toStdString();
-    // The UP notice carries the time of the call, not the down date.
-    const QDateTime upAt = At(up.mid(10, 19).toLatin1().constData());
-    ASSERT_TRUE(upAt.isValid()) << up.toStdString();
-    EXPECT_GE(upAt, before.addMSecs(-before.time().msec()));
-    EXPECT_LE(upAt, after);
+    EXPECT_EQ(notifier.Notices(), (QStringList{"DOWN since: 2026-03-04 05:06:07Web", "UP since: 2026-03-05 10:00:09Web"}));
 
     d.SetDownSinceDate(std::nullopt);
     EXPECT_EQ(notifier.Notices().size(), 2);

@@ -1,8 +1,0 @@
-// The current local date-time as the sensor definition reads it.
-#pragma once
-
-#include <QDateTime>
-
-namespace SensorClock {
-QDateTime Now();
-}
