@@ -52,6 +52,10 @@ public:
     // Requests a stop and waits up to milliseconds for the body to end;
     // answers whether it ended.
     bool StopAndWait(int milliseconds);
+    // Waits up to milliseconds (without end when negative) for the body to
+    // return, without asking it to; answers whether it has. True at once
+    // when the thread never ran.
+    bool WaitForBodyEnd(int milliseconds);
 
     // What the thread's sockets check; aborted by RequestStop.
     std::shared_ptr<AbortToken> GetAbortToken() const { return myAbortToken; }
@@ -86,4 +90,5 @@ private:
     std::condition_variable myCondition;
     bool mySuspended = false;
     bool myWakePending = false;
+    bool myBodyEnded = false;
 };

@@ -35,10 +35,8 @@ class Progress {
 public:
     void Bump()
     {
-        {
-            std::lock_guard<std::mutex> lock(myMutex);
-            ++myCount;
-        }
+        std::lock_guard<std::mutex> lock(myMutex);
+        ++myCount;
         myChanged.notify_all();
     }
     int Count() const
@@ -77,7 +75,7 @@ TEST(FrameworkThread, RunStartsTheBodyOnceOnly)
     EXPECT_FALSE(thread.HasRun());
     thread.Run();
     thread.Run();
-    ASSERT_TRUE(thread.wait(kBound));
+    ASSERT_TRUE(thread.WaitForBodyEnd(kBound));
     thread.Run();
     EXPECT_TRUE(runs.StaysAt(1, kQuietPeriod));
     EXPECT_TRUE(thread.HasRun());
@@ -96,7 +94,7 @@ TEST(FrameworkThread, PriorityIsTakenWhenTheThreadStarts)
     thread.Run();
     EXPECT_EQ(thread.priority(), QThread::LowPriority);
     release = true;
-    EXPECT_TRUE(thread.wait(kBound));
+    EXPECT_TRUE(thread.WaitForBodyEnd(kBound));
 }
 
 TEST(FrameworkThread, KnowsItselfAsTheCurrentThreadOnlyInsideItsBody)
@@ -104,7 +102,7 @@ TEST(FrameworkThread, KnowsItselfAsTheCurrentThreadOnlyInsideItsBody)
     std::atomic<FrameworkThread*> seen{nullptr};
     BodyThread thread([&](BodyThread&) { seen = FrameworkThread::Current(); });
     thread.Run();
-    ASSERT_TRUE(thread.wait(kBound));
+    ASSERT_TRUE(thread.WaitForBodyEnd(kBound));
     EXPECT_EQ(seen.load(), &thread);
     EXPECT_EQ(FrameworkThread::Current(), nullptr);
 }
@@ -141,7 +139,7 @@ TEST(FrameworkThread, PauseGateHoldsTheBodyUntilResumeAndNothingElse)
     // A stop request opens the gate, and the body ends without another pass.
     const int atStop = passes.Count();
     thread.RequestStop();
-    EXPECT_TRUE(thread.wait(kBound));
+    EXPECT_TRUE(thread.WaitForBodyEnd(kBound));
     EXPECT_EQ(passes.Count(), atStop);
 }
 
@@ -156,7 +154,7 @@ TEST(FrameworkThread, SleepLastsItsTimeWhenNobodyWakesIt)
         slept = timer.elapsed();
     });
     thread.Run();
-    ASSERT_TRUE(thread.wait(kBound));
+    ASSERT_TRUE(thread.WaitForBodyEnd(kBound));
     EXPECT_TRUE(answer.load());
     EXPECT_GE(slept.load(), 150);
 }
@@ -172,7 +170,7 @@ TEST(FrameworkThread, WakeEndsTheSleepEarly)
     thread.Run();
     ASSERT_TRUE(sleeping.WaitFor(1, kBound));
     thread.Wake();
-    EXPECT_TRUE(thread.wait(kBound));
+    EXPECT_TRUE(thread.WaitForBodyEnd(kBound));
     EXPECT_TRUE(answer.load());
 }
 
@@ -182,7 +180,7 @@ TEST(FrameworkThread, WakeBeforeTheSleepIsNotLost)
     BodyThread thread([&](BodyThread& self) { answer = self.Sleep(60000); });
     thread.Wake();
     thread.Run();
-    EXPECT_TRUE(thread.wait(kBound));
+    EXPECT_TRUE(thread.WaitForBodyEnd(kBound));
     EXPECT_TRUE(answer.load());
 }
 
@@ -216,7 +214,7 @@ TEST(FrameworkThread, StopRequestEndsTheSleepAndAbortsTheToken)
     ASSERT_TRUE(sleeping.WaitFor(1, kBound));
     EXPECT_FALSE(thread.GetAbortToken()->IsAborted());
     thread.RequestStop();
-    EXPECT_TRUE(thread.wait(kBound));
+    EXPECT_TRUE(thread.WaitForBodyEnd(kBound));
     EXPECT_FALSE(answer.load());
     EXPECT_TRUE(thread.StopRequested());
     EXPECT_TRUE(thread.GetAbortToken()->IsAborted());

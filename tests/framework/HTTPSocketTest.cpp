@@ -385,7 +385,7 @@ TEST_F(HTTPSocketTest, AStopRequestAbortsAHungRequestAtOnce)
     QElapsedTimer sinceStop;
     sinceStop.start();
     thread.RequestStop();
-    ASSERT_TRUE(thread.wait(kBound));
+    ASSERT_TRUE(thread.WaitForBodyEnd(kBound));
     EXPECT_LT(sinceStop.elapsed(), 1000);
     EXPECT_LT(elapsed.load(), HTTPSocket::kRequestDeadlineSeconds * 1000);
     EXPECT_EQ(socket.events, QStringList({"error -2"}));

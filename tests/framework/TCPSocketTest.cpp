@@ -152,7 +152,7 @@ TEST(TCPSocket, AStopRequestAbortsAHangingConnect)
     QElapsedTimer sinceStop;
     sinceStop.start();
     thread.RequestStop();
-    ASSERT_TRUE(thread.wait(kBound));
+    ASSERT_TRUE(thread.WaitForBodyEnd(kBound));
     EXPECT_LT(sinceStop.elapsed(), 1000);
     EXPECT_GE(connectTime.load(), 250);
     EXPECT_LT(connectTime.load(), TCPSocket::kConnectDeadlineSeconds * 1000);
