@@ -7,6 +7,30 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '{';
+    for (int i = 0; i < texts.size(); ++i) {
+        if (i)
+            *out << ", ";
+        PrintTo(texts.at(i), out);
+    }
+    *out << '}';
+}
+
+void PrintTo(const QList<QStringList>& rows, std::ostream* out)
+{
+    *out << '{';
+    for (const QStringList& row : rows)
+        PrintTo(row, out);
+    *out << '}';
+}
+
 void RecordingView::NotifyModelChanged(QFModel* model)
 {
     events.append(QStringLiteral("changed"));
@@ -61,9 +85,9 @@ namespace {
 
 struct Connection {
     sqlite3* db = nullptr;
-    explicit Connection(const QString& file)
+    Connection(const QString& file, int flags)
     {
-        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr);
         sqlite3_busy_timeout(db, 5000);
     }
     ~Connection() { sqlite3_close_v2(db); }
@@ -76,7 +100,7 @@ namespace RawDb {
 QList<QStringList> Rows(const QString& file, const QString& sql, const QStringList& values)
 {
     QList<QStringList> rows;
-    Connection c(file);
+    Connection c(file, SQLITE_OPEN_READONLY);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
         rows.append({QStringLiteral("<error> ") + QString::fromUtf8(sqlite3_errmsg(c.db))});
@@ -104,7 +128,7 @@ QList<QStringList> Rows(const QString& file, const QString& sql, const QStringLi
 
 QString Exec(const QString& file, const QString& sql, const QStringList& values)
 {
-    Connection c(file);
+    Connection c(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
         return QString::fromUtf8(sqlite3_errmsg(c.db));

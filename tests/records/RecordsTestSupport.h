@@ -10,10 +10,17 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <ostream>
 
 #include "framework/SecretStore.h"
 #include "records/QFModel.h"
 #include "records/QFView.h"
+
+// Readable failure output for Qt's texts. Never hand a password to these:
+// compare passwords with EXPECT_TRUE(a == b) so a failure does not print it.
+void PrintTo(const QString& text, std::ostream* out);
+void PrintTo(const QStringList& texts, std::ostream* out);
+void PrintTo(const QList<QStringList>& rows, std::ostream* out);
 
 class RecordingView : public QFView {
 public:
@@ -45,7 +52,7 @@ public:
 namespace RawDb {
 // Rows of a query run straight on the file; NULL reads as "<NULL>".
 QList<QStringList> Rows(const QString& file, const QString& sql, const QStringList& values = {});
-// Runs statements straight on the file; answers the engine's error or empty.
+// Runs one statement straight on the file (made when missing); answers the engine's error or empty.
 QString Exec(const QString& file, const QString& sql, const QStringList& values = {});
 }  // namespace RawDb
 
