@@ -10,13 +10,9 @@ public:
     virtual ~QFStringList() = default;
 
     // Empties the list; the selection mark keeps its value.
-    virtual void Constructor() { myArray.clear(); }
+    virtual void Constructor();
     // Adds s at the end and sets the selection mark.
-    virtual void Append(const QString& s)
-    {
-        myArray.append(s);
-        mySelected = true;
-    }
+    virtual void Append(const QString& s);
 
     QStringList myArray;
     bool mySelected = false;
