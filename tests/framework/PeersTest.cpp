@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <thread>
+
 #include "support/QtPrinters.h"
 #include "support/ApachePeer.h"
 #include "support/HttpPeer.h"
@@ -42,7 +50,6 @@ TEST(HttpPeer, StopEndsConnectionsThatWaitForever)
     HttpPeer peer;
     ASSERT_TRUE(peer.Start());
     peer.On("/hang", HttpPeerReply::NeverAnswer());
-    TcpListenerPeer unused;
     std::thread client([&] {
         HTTPSocket socket;
         socket.SendRequest(peer.Url(QStringLiteral("/hang")), 10);
@@ -52,4 +59,26 @@ TEST(HttpPeer, StopEndsConnectionsThatWaitForever)
     peer.Stop();
     client.join();
     EXPECT_EQ(peer.OpenConnections(), 0);
+}
+
+TEST(HttpPeer, StopEndsAReplyToAClientThatStoppedReading)
+{
+    HttpPeer peer;
+    ASSERT_TRUE(peer.Start());
+    peer.On("/flood", HttpPeerReply::Body(QByteArray(64 * 1024 * 1024, 'x')));
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(peer.Port()));
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const QByteArray request = "GET /flood HTTP/1.0\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    ASSERT_TRUE(peer.WaitForRequests(1, 5000));
+    QElapsedTimer timer;
+    timer.start();
+    peer.Stop();
+    EXPECT_LT(timer.elapsed(), 5000);
+    ::close(fd);
 }

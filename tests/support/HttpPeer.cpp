@@ -32,13 +32,24 @@ QByteArray ReasonOf(int code)
     }
 }
 
-bool SendAll(int fd, const QByteArray& bytes)
+// Writes all of bytes unless the client goes away or the peer stops (a
+// client that stops reading must not keep Stop waiting).
+bool SendAll(int fd, const QByteArray& bytes, int wakeFd)
 {
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+                return false;
+            if (fds[1].revents)
+                return false;
+            continue;
+        }
         if (n <= 0)
             return false;
         sent += n;
@@ -346,7 +357,7 @@ void HttpPeer::Answer(int fd, const QByteArray& request, const HttpPeerReply& re
     for (int i = 0; i < reply.pieces.size(); ++i) {
         if (i > 0 && reply.pauseMilliseconds > 0 && !PauseUnlessStopped(fd, reply.pauseMilliseconds, false))
             return;
-        if (!SendAll(fd, reply.pieces.at(i)))
+        if (!SendAll(fd, reply.pieces.at(i), myWakeFd))
             return;
     }
     if (reply.hangAfterSending)
