@@ -2,10 +2,7 @@
 
 #include <atomic>
 
-#if __has_include("core/QFGrowl.h")
 #include "core/QFGrowl.h"
-#define NORVANE_HAVE_QFGROWL 1
-#endif
 
 namespace {
 
@@ -21,11 +18,8 @@ SensorNotifier& DesktopNotifier()
 
 void SensorNotifier::ShowNotification(const QString& message)
 {
-#ifdef NORVANE_HAVE_QFGROWL
+    // The notifier keeps no state: a new one for every notice.
     QFGrowl().ShowNotification(message);
-#else
-    Q_UNUSED(message);
-#endif
 }
 
 SensorNotifier& SensorNotifier::Current()
