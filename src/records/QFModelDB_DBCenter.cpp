@@ -110,17 +110,15 @@ bool QFModelDB_DBCenter::IsAccountTable(const QString& table)
     return TableOf(table).compare(kTable, Qt::CaseInsensitive) == 0;
 }
 
-void QFModelDB_DBCenter::TellUnavailable(const QString& text, const QString& error)
+void QFModelDB_DBCenter::TellUnavailable(bool& told, const QString& text, const QString& error)
 {
-    // A password is written at every keystroke: one box until the store
-    // works again, not one per key.
-    if (myToldUnavailable)
+    if (told)
         return;
-    myToldUnavailable = true;
+    told = true;
     Ui::MsgBox(error.isEmpty() ? text : text + QStringLiteral("\n\n") + error);
 }
 
-QString QFModelDB_DBCenter::CurrentPassword(const QString& table)
+QString QFModelDB_DBCenter::CurrentPassword(const QString& table, bool warn)
 {
     RecordSetRef rs = GetRSForName(table);
     if (!rs)
@@ -139,7 +137,8 @@ QString QFModelDB_DBCenter::CurrentPassword(const QString& table)
         SecretStoreWorked();
         return secret;
     case SecretStore::Result::Unavailable:
-        TellUnavailable(kPasswordNotRead, error);
+        if (warn)
+            TellUnavailable(myToldNotRead, kPasswordNotRead, error);
         return column;
     case SecretStore::Result::NotFound:
         break;
@@ -149,7 +148,7 @@ QString QFModelDB_DBCenter::CurrentPassword(const QString& table)
     // An older version kept the password in the column: move it to the
     // secret store, then blank the column.
     if (mySecrets->Write(key, column, error) != SecretStore::Result::Ok) {
-        TellUnavailable(kPasswordNotSaved, error);
+        TellUnavailable(myToldNotSaved, kPasswordNotSaved, error);
         return column;
     }
     SecretStoreWorked();
@@ -175,10 +174,10 @@ void QFModelDB_DBCenter::SetDataForKey(const QString& dataKey, const QString& ke
     const std::optional<qint64> rowid = CurrentRowid(table);
     if (!rowid)
         return;
-    if (CurrentPassword(table) == value)
+    if (CurrentPassword(table, false) == value)
         return;
     if (myFileId == 0) {
-        TellUnavailable(kPasswordNotSaved, QString());
+        TellUnavailable(myToldNotSaved, kPasswordNotSaved, QString());
         return;
     }
     const QString key = SecretKeyFor(*rowid);
@@ -187,7 +186,7 @@ void QFModelDB_DBCenter::SetDataForKey(const QString& dataKey, const QString& ke
         value.isEmpty() ? mySecrets->Remove(key, error) : mySecrets->Write(key, value, error);
     if (result == SecretStore::Result::Unavailable) {
         // Not saved, and never put into the column instead.
-        TellUnavailable(kPasswordNotSaved, error);
+        TellUnavailable(myToldNotSaved, kPasswordNotSaved, error);
         return;
     }
     SecretStoreWorked();
@@ -272,7 +271,7 @@ void QFModelDB_DBCenter::CloneSelectedRecord(const QString& table)
     if (password.isEmpty()) {
         mySecrets->Remove(key, error);
     } else if (mySecrets->Write(key, password, error) == SecretStore::Result::Unavailable) {
-        TellUnavailable(kPasswordNotSaved, error);
+        TellUnavailable(myToldNotSaved, kPasswordNotSaved, error);
     } else {
         SecretStoreWorked();
     }

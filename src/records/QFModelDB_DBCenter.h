@@ -46,14 +46,18 @@ private:
     static bool IsPasswordKey(const QString& dataKey);
     static bool IsAccountTable(const QString& table);
     bool EnsureFileId();
-    // The current account's password; migrates a plaintext column.
-    QString CurrentPassword(const QString& table);
-    // Tells the user once that the secret store failed, until it works again.
-    void TellUnavailable(const QString& text, const QString& error);
-    void SecretStoreWorked() { myToldUnavailable = false; }
+    // The current account's password; migrates a plaintext column. A failed
+    // read is told to the user when warn is set.
+    QString CurrentPassword(const QString& table, bool warn = true);
+    // Tells the user once that reading or saving failed, until the secret
+    // store works again: a password is written at every keystroke, and one
+    // box is enough.
+    void TellUnavailable(bool& told, const QString& text, const QString& error);
+    void SecretStoreWorked() { myToldNotRead = myToldNotSaved = false; }
 
     std::unique_ptr<SecretStore> myOwnSecrets;
     SecretStore* mySecrets = nullptr;
     qint64 myFileId = 0;
-    bool myToldUnavailable = false;
+    bool myToldNotRead = false;
+    bool myToldNotSaved = false;
 };

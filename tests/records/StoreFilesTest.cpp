@@ -54,6 +54,11 @@ const StoreCase kStores[] = {
          "The default database file is named: 'DatabaseAccounts.nvdb'"},
 };
 
+void PrintTo(const StoreCase& store, std::ostream* out)
+{
+    *out << store.kind;
+}
+
 class StoreFiles : public ::testing::TestWithParam<StoreCase> {
 protected:
     std::unique_ptr<QFModelDB> Open()

@@ -1,0 +1,421 @@
+// The database-account store and its passwords: kept in a secret store,
+// one item per account and file, never in the file; a plaintext password an
+// older version left in the column is moved out of it.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include "RecordsTestSupport.h"
+#include "framework/KeychainSecretStore.h"
+#include "records/QFModelDB_DBCenter.h"
+#include "support/RecordingUserInterface.h"
+#include "support/TempHome.h"
+
+namespace {
+
+const QString kAccounts = QStringLiteral("dbaccounts");
+const QString kPassword = QStringLiteral("dbaccounts.password");
+const QString kNotSaved = QStringLiteral(
+    "The password could not be saved: the desktop's secret store is not available.\n\ntest store switched off");
+const QString kNotRead = QStringLiteral(
+    "The saved password could not be read: the desktop's secret store is not available.\n\ntest store switched off");
+const QString kNotDeleted = QStringLiteral(
+    "The account was not deleted: its password could not be removed from the desktop's secret store.\n\ntest store "
+    "switched off");
+
+// Test passwords; compared with EXPECT_TRUE so no failure prints one.
+const QString kSecret = QStringLiteral("s3cret-Pa55");
+const QString kLegacy = QStringLiteral("Legacy-Plaintext-7f3a9");
+
+QString KeyOfRow(QFModel& model, int row)
+{
+    model.MoveFirst(kAccounts);
+    for (int i = 0; i < row; ++i)
+        model.MoveNext(kAccounts);
+    return model.GetKeyValue(kAccounts);
+}
+
+QString PasswordOf(QFModel& model, const QString& key)
+{
+    model.MoveTo(kAccounts, key);
+    return model.GetDataForKey(kPassword);
+}
+
+QString ColumnOf(const QString& file, const QString& key)
+{
+    return RawDb::Rows(file, "SELECT password FROM dbaccounts WHERE rowid = ?1", {key}).value(0).value(0);
+}
+
+bool FileHolds(const QString& file, const QString& text)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains(text.toUtf8());
+}
+
+bool AnyMessageHolds(const QStringList& messages, const QStringList& secrets)
+{
+    for (const QString& message : messages) {
+        for (const QString& secret : secrets) {
+            if (message.contains(secret))
+                return true;
+        }
+    }
+    return false;
+}
+
+class Accounts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store = std::make_unique<QFModelDB_DBCenter>(&view, &secrets);
+        file = store->DatabaseFile();
+        ui.Clear();
+    }
+    QString AddAccount()
+    {
+        store->NewRecord(kAccounts);
+        return KeyOfRow(*store, store->Count(kAccounts) - 1);
+    }
+
+    TempHome home;
+    RecordingUserInterface ui;
+    RecordingView view;
+    MemorySecretStore secrets;
+    std::unique_ptr<QFModelDB_DBCenter> store;
+    QString file;
+};
+
+}  // namespace
+
+TEST_F(Accounts, ANewAccountHasTheDefaultsAndNoPassword)
+{
+    const QString key = AddAccount();
+    EXPECT_EQ(view.events, QStringList({"changed"}));
+    EXPECT_EQ(RawDb::Rows(file, "SELECT title, server, port, dbname, userid, password FROM dbaccounts"),
+              QList<QStringList>({{"Untitled [please rename]", "127.0.0.1", "3306", "<NULL>", "<NULL>", "<NULL>"}}));
+    EXPECT_TRUE(PasswordOf(*store, key).isEmpty());
+    EXPECT_TRUE(secrets.items.isEmpty());
+    EXPECT_NE(store->FileId(), 0);
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+TEST_F(Accounts, APasswordGoesToTheSecretStoreOnlyAndIsReadBackAfterReopening)
+{
+    const QString key = AddAccount();
+    view.events.clear();
+    store->SetDataForKey(kPassword, key, kSecret);
+    EXPECT_EQ(view.events, QStringList({"selected"}));
+    EXPECT_TRUE(secrets.items.value(store->SecretKeyFor(key.toLongLong())) == kSecret);
+    EXPECT_EQ(secrets.items.size(), 1);
+    EXPECT_EQ(ColumnOf(file, key), "<NULL>") << "the column stays empty";
+    EXPECT_FALSE(FileHolds(file, kSecret));
+    EXPECT_TRUE(PasswordOf(*store, key) == kSecret);
+
+    // The same text again writes nothing; a change of letter case is written.
+    const int writes = secrets.writes;
+    view.events.clear();
+    store->SetDataForKey(kPassword, key, kSecret);
+    EXPECT_EQ(secrets.writes, writes);
+    EXPECT_TRUE(view.events.isEmpty());
+    store->SetDataForKey(kPassword, key, kSecret.toUpper());
+    EXPECT_EQ(view.events, QStringList({"selected"}));
+    EXPECT_TRUE(PasswordOf(*store, key) == kSecret.toUpper());
+
+    QFModelDB_DBCenter reopened(nullptr, &secrets);
+    EXPECT_EQ(reopened.FileId(), store->FileId());
+    EXPECT_TRUE(PasswordOf(reopened, key) == kSecret.toUpper());
+    EXPECT_FALSE(AnyMessageHolds(ui.Messages(), {kSecret, kSecret.toUpper()}));
+}
+
+TEST_F(Accounts, ACloneGetsItsOwnCopyOfThePassword)
+{
+    const QString key = AddAccount();
+    store->SetDataForKey("dbaccounts.title", key, "Shop database");
+    store->SetDataForKey("dbaccounts.dbname", key, "shop");
+    store->SetDataForKey("dbaccounts.userid", key, "reader");
+    store->SetDataForKey(kPassword, key, kSecret);
+    view.events.clear();
+
+    store->MoveTo(kAccounts, key);
+    store->CloneSelectedRecord(kAccounts);
+    EXPECT_EQ(view.events, QStringList({"changed"}));
+    const QString copy = KeyOfRow(*store, 1);
+    ASSERT_NE(copy, key);
+    EXPECT_EQ(RawDb::Rows(file, "SELECT title, server, port, dbname, userid FROM dbaccounts WHERE rowid = ?1", {copy}),
+              QList<QStringList>({{"Shop database", "127.0.0.1", "3306", "shop", "reader"}}));
+    EXPECT_TRUE(PasswordOf(*store, copy) == kSecret);
+    EXPECT_EQ(secrets.items.size(), 2);
+
+    // Changing the copy's password leaves the original's alone.
+    store->SetDataForKey(kPassword, copy, "other");
+    EXPECT_TRUE(PasswordOf(*store, key) == kSecret);
+}
+
+TEST_F(Accounts, DeletingAnAccountRemovesItsPassword)
+{
+    const QString keep = AddAccount();
+    const QString gone = AddAccount();
+    store->SetDataForKey(kPassword, keep, "keep");
+    store->SetDataForKey(kPassword, gone, kSecret);
+    view.events.clear();
+    store->MoveTo(kAccounts, gone);
+    store->DeleteSelectedRecord(kAccounts);
+    EXPECT_EQ(view.events, QStringList({"changed"}));
+    EXPECT_FALSE(secrets.items.contains(store->SecretKeyFor(gone.toLongLong())));
+    EXPECT_TRUE(secrets.items.contains(store->SecretKeyFor(keep.toLongLong())));
+    EXPECT_EQ(RawDb::Rows(file, "SELECT count(*) FROM dbaccounts"), QList<QStringList>({{"1"}}));
+
+    // The engine hands the freed rowid out again: the new account starts
+    // without a password.
+    const QString again = AddAccount();
+    EXPECT_EQ(again, gone);
+    EXPECT_TRUE(PasswordOf(*store, again).isEmpty());
+}
+
+TEST_F(Accounts, AStaleItemUnderAReusedRowidIsNeverHandedOut)
+{
+    const QString key = AddAccount();
+    store->MoveTo(kAccounts, key);
+    // An item left by an account removed behind the store's back.
+    ASSERT_EQ(RawDb::Exec(file, "DELETE FROM dbaccounts"), QString());
+    secrets.items.insert(store->SecretKeyFor(key.toLongLong()), kSecret);
+    const QString reused = AddAccount();
+    ASSERT_EQ(reused, key);
+    EXPECT_TRUE(PasswordOf(*store, reused).isEmpty());
+    EXPECT_FALSE(secrets.items.contains(store->SecretKeyFor(key.toLongLong())));
+}
+
+TEST_F(Accounts, AReCreatedFileDoesNotMeetTheOldFilesPasswords)
+{
+    const QString key = AddAccount();
+    store->SetDataForKey(kPassword, key, kSecret);
+    const qint64 oldId = store->FileId();
+    store.reset();
+    ASSERT_TRUE(QFile::remove(file));
+
+    QFModelDB_DBCenter fresh(nullptr, &secrets);
+    EXPECT_NE(fresh.FileId(), oldId);
+    fresh.NewRecord(kAccounts);
+    const QString newKey = KeyOfRow(fresh, 0);
+    EXPECT_EQ(newKey, key) << "the same rowid as before";
+    EXPECT_TRUE(PasswordOf(fresh, newKey).isEmpty());
+}
+
+TEST_F(Accounts, APlaintextPasswordInTheColumnIsMovedOutAndOverwritten)
+{
+    const QString key = AddAccount();
+    ASSERT_EQ(RawDb::Exec(file, "UPDATE dbaccounts SET password = ?1 WHERE rowid = ?2", {kLegacy, key}), QString());
+    ASSERT_TRUE(FileHolds(file, kLegacy));
+
+    QFModelDB_DBCenter older(nullptr, &secrets);
+    EXPECT_TRUE(PasswordOf(older, key) == kLegacy);
+    EXPECT_TRUE(secrets.items.value(older.SecretKeyFor(key.toLongLong())) == kLegacy);
+    EXPECT_EQ(ColumnOf(file, key), "");
+    EXPECT_FALSE(FileHolds(file, kLegacy)) << "secure_delete overwrote the old text";
+    EXPECT_TRUE(PasswordOf(older, key) == kLegacy) << "read from the secret store from now on";
+    EXPECT_FALSE(AnyMessageHolds(ui.Messages(), {kLegacy}));
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+TEST_F(Accounts, ACloneOfAnAccountWithAPlaintextColumnDoesNotCopyTheColumn)
+{
+    const QString key = AddAccount();
+    ASSERT_EQ(RawDb::Exec(file, "UPDATE dbaccounts SET password = ?1 WHERE rowid = ?2", {kLegacy, key}), QString());
+    store->MoveTo(kAccounts, key);
+    store->CloneSelectedRecord(kAccounts);
+    const QString copy = KeyOfRow(*store, 1);
+    EXPECT_EQ(ColumnOf(file, copy), "");
+    EXPECT_EQ(ColumnOf(file, key), "");
+    EXPECT_TRUE(PasswordOf(*store, copy) == kLegacy);
+    EXPECT_TRUE(PasswordOf(*store, key) == kLegacy);
+}
+
+TEST_F(Accounts, WithoutASecretStoreNothingIsSavedAndTheUserIsToldOnce)
+{
+    const QString key = AddAccount();
+    ASSERT_EQ(RawDb::Exec(file, "UPDATE dbaccounts SET password = ?1 WHERE rowid = ?2", {kLegacy, key}), QString());
+    const QString other = AddAccount();
+    secrets.available = false;
+    view.events.clear();
+    ui.Clear();
+
+    // Typing, one keystroke at a time.
+    for (const QString& typed : {QString("s"), QString("s3"), QString("s3c")})
+        store->SetDataForKey(kPassword, other, typed);
+    EXPECT_EQ(ui.Messages(), QStringList({kNotSaved}));
+    EXPECT_TRUE(view.events.isEmpty());
+    EXPECT_EQ(ColumnOf(file, other), "<NULL>") << "never written to the column instead";
+    EXPECT_TRUE(secrets.items.isEmpty());
+
+    // The older plaintext stays where it is and is still answered.
+    ui.Clear();
+    EXPECT_TRUE(PasswordOf(*store, key) == kLegacy);
+    EXPECT_TRUE(ColumnOf(file, key) == kLegacy);
+    EXPECT_EQ(ui.Messages(), QStringList({kNotRead}));
+
+    // An account whose item cannot be removed is kept.
+    ui.Clear();
+    store->MoveTo(kAccounts, other);
+    store->DeleteSelectedRecord(kAccounts);
+    EXPECT_EQ(ui.Messages(), QStringList({kNotDeleted}));
+    EXPECT_EQ(RawDb::Rows(file, "SELECT count(*) FROM dbaccounts"), QList<QStringList>({{"2"}}));
+    EXPECT_TRUE(view.events.isEmpty());
+
+    // Once the store works again, so does saving.
+    secrets.available = true;
+    ui.Clear();
+    store->SetDataForKey(kPassword, other, kSecret);
+    EXPECT_EQ(view.events, QStringList({"selected"}));
+    EXPECT_TRUE(PasswordOf(*store, other) == kSecret);
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+TEST_F(Accounts, OtherFieldsAreOrdinaryRecordFields)
+{
+    const QString key = AddAccount();
+    store->SetDataForKey("dbaccounts.server", key, "db.example.invalid");
+    store->SetDataForKey("dbaccounts.port", key, "13306");
+    store->MoveTo(kAccounts, key);
+    EXPECT_EQ(store->GetDataForKey("dbaccounts.server"), "db.example.invalid");
+    EXPECT_EQ(store->GetDataForKey("dbaccounts.port"), "13306");
+    EXPECT_EQ(secrets.reads + secrets.writes, 0) << "only the password reaches the secret store";
+}
+
+// The desktop's own secret store, in the private keyring session.
+
+TEST(DesktopSecretStore, KeepsReadsAndRemovesAnItem)
+{
+    REQUIRE_PRIVATE_KEYRING();
+    KeychainSecretStore keyring;
+    const QString key = QStringLiteral("norvane-test/%1").arg(QRandomGenerator::global()->generate64());
+    QString secret;
+    QString error;
+    EXPECT_EQ(keyring.Read(key, secret, error), SecretStore::Result::NotFound) << error.toStdString();
+    ASSERT_EQ(keyring.Write(key, kSecret, error), SecretStore::Result::Ok) << error.toStdString();
+    ASSERT_EQ(keyring.Read(key, secret, error), SecretStore::Result::Ok) << error.toStdString();
+    EXPECT_TRUE(secret == kSecret);
+    ASSERT_EQ(keyring.Write(key, kLegacy, error), SecretStore::Result::Ok) << error.toStdString();
+    ASSERT_EQ(keyring.Read(key, secret, error), SecretStore::Result::Ok);
+    EXPECT_TRUE(secret == kLegacy) << "a second write replaces the item";
+    EXPECT_EQ(keyring.Remove(key, error), SecretStore::Result::Ok) << error.toStdString();
+    EXPECT_EQ(keyring.Read(key, secret, error), SecretStore::Result::NotFound);
+    EXPECT_NE(keyring.Remove(key, error), SecretStore::Result::Unavailable);
+}
+
+TEST(DesktopSecretStore, AccountPasswordsLiveThereAndFollowCloneDeleteAndMigration)
+{
+    REQUIRE_PRIVATE_KEYRING();
+    TempHome home;
+    RecordingUserInterface ui;
+    KeychainSecretStore keyring;
+    QString file;
+    QString key;
+    QString copy;
+    qint64 fileId = 0;
+    {
+        QFModelDB_DBCenter store(nullptr);
+        file = store.DatabaseFile();
+        fileId = store.FileId();
+        ui.Clear();
+        store.NewRecord(kAccounts);
+        key = KeyOfRow(store, 0);
+        store.SetDataForKey(kPassword, key, kSecret);
+        EXPECT_EQ(ColumnOf(file, key), "<NULL>");
+        store.MoveTo(kAccounts, key);
+        store.CloneSelectedRecord(kAccounts);
+        copy = KeyOfRow(store, 1);
+    }
+    {
+        QFModelDB_DBCenter reopened(nullptr);
+        EXPECT_EQ(reopened.FileId(), fileId);
+        EXPECT_TRUE(PasswordOf(reopened, key) == kSecret);
+        EXPECT_TRUE(PasswordOf(reopened, copy) == kSecret);
+
+        QString secret;
+        QString error;
+        ASSERT_EQ(keyring.Read(reopened.SecretKeyFor(copy.toLongLong()), secret, error), SecretStore::Result::Ok)
+            << error.toStdString();
+        reopened.MoveTo(kAccounts, copy);
+        reopened.DeleteSelectedRecord(kAccounts);
+        EXPECT_EQ(keyring.Read(reopened.SecretKeyFor(copy.toLongLong()), secret, error), SecretStore::Result::NotFound);
+        EXPECT_TRUE(PasswordOf(reopened, key) == kSecret);
+
+        // A plaintext column from an older version moves into the keyring.
+        reopened.NewRecord(kAccounts);
+        const QString older = KeyOfRow(reopened, 1);
+        ASSERT_EQ(RawDb::Exec(file, "UPDATE dbaccounts SET password = ?1 WHERE rowid = ?2", {kLegacy, older}), QString());
+        EXPECT_TRUE(PasswordOf(reopened, older) == kLegacy);
+        EXPECT_EQ(ColumnOf(file, older), "");
+        EXPECT_FALSE(FileHolds(file, kLegacy));
+        ASSERT_EQ(keyring.Read(reopened.SecretKeyFor(older.toLongLong()), secret, error), SecretStore::Result::Ok);
+        EXPECT_TRUE(secret == kLegacy);
+    }
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(" | ").toStdString();
+}
+
+TEST(DesktopSecretStore, AReCreatedFileNeverHandsOutAnOldPassword)
+{
+    REQUIRE_PRIVATE_KEYRING();
+    TempHome home;
+    RecordingUserInterface ui;
+    QString file;
+    QString key;
+    {
+        QFModelDB_DBCenter store(nullptr);
+        file = store.DatabaseFile();
+        store.NewRecord(kAccounts);
+        key = KeyOfRow(store, 0);
+        store.SetDataForKey(kPassword, key, kSecret);
+    }
+    ASSERT_TRUE(QFile::remove(file));
+    QFModelDB_DBCenter fresh(nullptr);
+    fresh.NewRecord(kAccounts);
+    ASSERT_EQ(KeyOfRow(fresh, 0), key);
+    EXPECT_TRUE(PasswordOf(fresh, key).isEmpty());
+}
+
+// The real secret store out of reach: the probe's session bus address leads
+// nowhere, so QtKeychain cannot reach any Secret Service.
+TEST(DesktopSecretStore, UnreachableKeepsPasswordsOutOfTheFileAndTellsTheUser)
+{
+    TempHome home;
+    QString file;
+    QString legacy;
+    QString fresh;
+    {
+        RecordingUserInterface ui;
+        MemorySecretStore unused;
+        unused.available = false;
+        QFModelDB_DBCenter store(nullptr, &unused);
+        file = store.DatabaseFile();
+        store.NewRecord(kAccounts);
+        store.NewRecord(kAccounts);
+        legacy = KeyOfRow(store, 0);
+        fresh = KeyOfRow(store, 1);
+        store.SetDataForKey("dbaccounts.title", legacy, "legacy");
+        store.SetDataForKey("dbaccounts.title", fresh, "fresh");
+    }
+    ASSERT_EQ(RawDb::Exec(file, "UPDATE dbaccounts SET password = ?1 WHERE rowid = ?2", {kLegacy, legacy}), QString());
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.Root() + "/no-bus-here");
+    environment.insert("NORVANE_PROBE_LEGACY", kLegacy);
+    environment.insert("NORVANE_PROBE_TYPED", kSecret);
+    const ProbeResult probe = RunProbe({"secrets-unavailable"}, environment, false);
+    ASSERT_TRUE(probe.ran) << probe.failure.toStdString();
+    EXPECT_TRUE(probe.report.value("legacyReadMatches").toBool()) << "the older plaintext is still answered";
+    EXPECT_TRUE(probe.report.value("freshReadsEmpty").toBool());
+    EXPECT_EQ(probe.report.value("countAfterDelete").toInt(), 2) << "an account whose item may remain is kept";
+    EXPECT_FALSE(probe.report.value("passwordShown").toBool());
+    const QStringList events = probe.Events();
+    ASSERT_EQ(events.size(), 3) << events.join(" | ").toStdString();
+    EXPECT_TRUE(events.at(0).startsWith(
+        "The saved password could not be read: the desktop's secret store is not available.\n\n"));
+    EXPECT_TRUE(events.at(1).startsWith("The password could not be saved: the desktop's secret store is not available.\n\n"));
+    EXPECT_TRUE(events.at(2).startsWith(
+        "The account was not deleted: its password could not be removed from the desktop's secret store."));
+    EXPECT_TRUE(ColumnOf(file, legacy) == kLegacy) << "not moved, so not lost";
+    EXPECT_EQ(ColumnOf(file, fresh), "<NULL>");
+    EXPECT_FALSE(FileHolds(file, kSecret));
+}
