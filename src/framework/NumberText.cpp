@@ -1,5 +1,6 @@
 #include "framework/NumberText.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -45,9 +46,22 @@ double Val(const QString& text)
             i = j;
         }
     }
-    bool ok = false;
-    const double value = text.mid(start, i - start).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    // The span holds only ASCII sign, digits, point and exponent, so a
+    // narrow copy converts exactly; from_chars avoids locale and allocation.
+    char buffer[128];
+    int length = 0;
+    for (int k = start; k < i && length < static_cast<int>(sizeof buffer); ++k) {
+        if (text[k] != QLatin1Char('+') || k != start)
+            buffer[length++] = static_cast<char>(text[k].unicode());
+    }
+    if (i - start > static_cast<int>(sizeof buffer)) {
+        bool ok = false;
+        const double value = text.mid(start, i - start).toDouble(&ok);
+        return ok && std::isfinite(value) ? value : 0;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + length, value);
+    if (error != std::errc() || !std::isfinite(value))
         return 0;
     return value;
 }
