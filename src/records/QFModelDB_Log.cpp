@@ -1,6 +1,7 @@
 #include "records/QFModelDB_Log.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace {
 const QString kFileName = QStringLiteral("LogMessages.nvlo");
@@ -51,13 +52,25 @@ QString QFModelDB_Log::Timestamp(const QDateTime& when)
     return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QString QFModelDB_Log::WithoutCredentials(const QString& text)
+{
+    // The authority's user information runs from "//" to the last "@" before
+    // the path; a password with a bare "@" in it goes too.
+    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/\\s?#]*@"));
+    if (!text.contains(QLatin1Char('@')))
+        return text;
+    QString result = text;
+    result.replace(userInfo, QStringLiteral("\\1"));
+    return result;
+}
+
 bool QFModelDB_Log::AddLogMessage(const QString& sensor, const QString& title, const QString& detail,
                                   const QString& severity)
 {
     DictionaryRef values = Dictionary::Create();
-    values->SetValue(QStringLiteral("sensor"), sensor);
-    values->SetValue(QStringLiteral("title"), title);
-    values->SetValue(QStringLiteral("detail"), detail);
+    values->SetValue(QStringLiteral("sensor"), WithoutCredentials(sensor));
+    values->SetValue(QStringLiteral("title"), WithoutCredentials(title));
+    values->SetValue(QStringLiteral("detail"), WithoutCredentials(detail));
     values->SetValue(QStringLiteral("timestamp"), Timestamp(QDateTime::currentDateTime()));
     values->SetValue(QStringLiteral("severity"), severity);
     return NewRecordWithoutNotification(kTable, values);

@@ -21,7 +21,8 @@ public:
     // notification.
     bool NewRecordWithoutNotification(const QString& table, const DictionaryRef& values);
 
-    // Appends one row stamped with the current local time. Safe to call from
+    // Appends one row stamped with the current local time; user names and
+    // passwords inside URLs in any of the texts are left out. Safe to call from
     // the polling thread while another thread uses the same instance: the
     // rows' transactions never interleave. Answers whether the row was
     // stored; a refused row has been reported.
@@ -30,4 +31,7 @@ public:
     // The timestamp text, "YYYY-MM-DD HH:MM:SS" in local time; the newest-first
     // order relies on its fixed width.
     static QString Timestamp(const QDateTime& when);
+    // text with the user information ("user:password@") of every URL in it
+    // removed.
+    static QString WithoutCredentials(const QString& text);
 };

@@ -33,6 +33,31 @@ TEST(LogStore, TimestampsAreFixedWidthLocalTime)
     EXPECT_EQ(QFModelDB_Log::Timestamp(QDateTime(QDate(999, 12, 31), QTime(23, 59, 59))), "0999-12-31 23:59:59");
 }
 
+TEST(LogStore, UserNamesAndPasswordsInURLsNeverReachARow)
+{
+    struct Case {
+        const char* text;
+        const char* stored;
+    } cases[] = {
+        {"http://admin:hunter2@127.0.0.1:8080/status?x=1", "http://127.0.0.1:8080/status?x=1"},
+        {"https://user@127.0.0.1/", "https://127.0.0.1/"},
+        {"http://u:p@ss@127.0.0.1", "http://127.0.0.1"},
+        {"down at http://a:b@127.0.0.1/ and ftp://c:d@[::1]:21/x", "down at http://127.0.0.1/ and ftp://[::1]:21/x"},
+        {"http://127.0.0.1/page?mail=a@b", "http://127.0.0.1/page?mail=a@b"},
+        {"127.0.0.1", "127.0.0.1"},
+        {"ops@example.invalid", "ops@example.invalid"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QFModelDB_Log::WithoutCredentials(QString::fromLatin1(c.text)), QString::fromLatin1(c.stored)) << c.text;
+
+    TempHome home;
+    RecordingUserInterface ui;
+    QFModelDB_Log log(nullptr);
+    ASSERT_TRUE(log.AddLogMessage("Status page", "down", "http://admin:hunter2@127.0.0.1:8080/server-status", "high"));
+    const auto rows = RawDb::Rows(log.DatabaseFile(), "SELECT detail FROM logs");
+    EXPECT_EQ(rows, QList<QStringList>({{"http://127.0.0.1:8080/server-status"}}));
+}
+
 TEST(LogStore, AddLogMessageAppendsOneStampedRowAndTellsNobody)
 {
     TempHome home;
