@@ -99,7 +99,7 @@ QList<DictionaryRef> QFModelDB_Commands::RowsOf(const QString& query, const QStr
         DictionaryRef row = Dictionary::Create();
         for (int position = 1; position <= result->FieldCount(); ++position) {
             const QString value = result->Field(position);
-            row->SetValue(result->ColumnName(position), value.isNull() ? QString(QLatin1String("")) : value);
+            row->SetValue(result->ColumnName(position), value.isNull() ? QStringLiteral("") : value);
         }
         rows.append(row);
     }

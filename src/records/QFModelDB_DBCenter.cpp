@@ -152,7 +152,7 @@ QString QFModelDB_DBCenter::CurrentPassword(const QString& table, bool warn)
         return column;
     }
     SecretStoreWorked();
-    WriteCurrentField(table, kPassword, QString(QLatin1String("")), kFieldWriteFailed);
+    WriteCurrentField(table, kPassword, QStringLiteral(""), kFieldWriteFailed);
     return column;
 }
 
@@ -192,7 +192,7 @@ void QFModelDB_DBCenter::SetDataForKey(const QString& dataKey, const QString& ke
     SecretStoreWorked();
     RecordSetRef rs = GetRSForName(table);
     if (rs && !rs->Field(kPassword).isEmpty() &&
-        !WriteCurrentField(table, kPassword, QString(QLatin1String("")), kFieldWriteFailed))
+        !WriteCurrentField(table, kPassword, QStringLiteral(""), kFieldWriteFailed))
         return;
     NotifySelectedDataChanged();
 }
@@ -258,7 +258,7 @@ void QFModelDB_DBCenter::CloneSelectedRecord(const QString& table)
     // plaintext password; its password goes to its own item.
     for (int i = 0; i < values->Count(); ++i) {
         if (values->Key(i).toString().compare(kPassword, Qt::CaseInsensitive) == 0)
-            values->SetValue(values->Key(i), QString(QLatin1String("")));
+            values->SetValue(values->Key(i), QStringLiteral(""));
     }
     DatabaseRecord record;
     for (int i = 0; i < values->Count(); ++i)
