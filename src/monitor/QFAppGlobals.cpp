@@ -1,0 +1,7 @@
+#include "monitor/QFAppGlobals.h"
+
+namespace QFAppGlobals {
+
+QFServerManager* theSeverWatcher = nullptr;
+
+}  // namespace QFAppGlobals

@@ -1,0 +1,7 @@
+#include "monitor/QFGenericWatcher.h"
+
+void QFGenericWatcher::ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray& newData)
+{
+    QFHTTPWatcher::ReceiveProgress(bytesReceived, totalBytes, newData);
+    myDownloadedString.append(newData);
+}
