@@ -1,0 +1,297 @@
+// The board's tile grid: where tiles are painted, which index a point hits,
+// the selection frame, the scroll range and the empty-board hint.
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <atomic>
+
+#include "board/BoardCanvas.h"
+#include "board/MainWindow.h"
+#include "monitor/Graphics.h"
+#include "BoardFixture.h"
+
+namespace {
+
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kSelected(0x66, 0x66, 0x66);
+const QColor kOther(0xBB, 0xBB, 0xBB);
+const int kCanvasWidth = 289;
+const int kCanvasHeight = 343;
+
+// A sensor that counts how often it was asked to draw its tile.
+class CountingSensor : public QFServerDefintion {
+public:
+    void DrawStatus(Graphics& g, bool selected) const override
+    {
+        ++draws;
+        QFServerDefintion::DrawStatus(g, selected);
+    }
+    mutable std::atomic<int> draws{0};
+};
+
+QImage Render(MainWindow& board, int width = kCanvasWidth, int height = kCanvasHeight)
+{
+    QImage image = Graphics::NewPicture(width, height);
+    Graphics g(image);
+    board.RepaintCanvas(g);
+    return image;
+}
+
+QColor At(const QImage& image, int x, int y)
+{
+    return QColor(image.pixel(x, y));
+}
+
+// The colour of the selection frame inside the tile at rect: its four
+// corners share it; an invalid colour when they do not.
+QColor FrameOf(const QImage& image, const QRect& tile)
+{
+    const int left = tile.left() + 2;
+    const int right = tile.left() + tile.width() - 3;
+    const int top = tile.top() + 2;
+    const int bottom = tile.top() + 79;
+    const QColor c = At(image, left, top);
+    if (At(image, right, top) != c || At(image, left, bottom) != c || At(image, right, bottom) != c)
+        return QColor();
+    return c;
+}
+
+class TileGridTest : public BoardFixture {
+protected:
+    void SetUp() override
+    {
+        BoardFixture::SetUp();
+        myBoard = std::make_unique<MainWindow>();
+    }
+    void TearDown() override
+    {
+        myBoard.reset();
+        BoardFixture::TearDown();
+    }
+    void AddSensors(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            AddSensor(QStringLiteral("Sensor %1").arg(i));
+    }
+    void ScrollTo(int offset)
+    {
+        myBoard->ScrollBar1->setRange(0, 100000);
+        myBoard->ScrollBar1->setValue(offset);
+    }
+    std::unique_ptr<MainWindow> myBoard;
+};
+
+}  // namespace
+
+TEST_F(TileGridTest, ANewBoardHasOneColumnNoSelectionAndItsLayout)
+{
+    EXPECT_EQ(myBoard->Title(), QStringLiteral("Repository"));
+    EXPECT_EQ(myBoard->myColCount, 1);
+    EXPECT_EQ(myBoard->mySelectedWatcher, -1);
+    EXPECT_FALSE(myBoard->myIsSuspended);
+    EXPECT_FALSE(myBoard->DeleteButton->isEnabled());
+    EXPECT_TRUE(myBoard->BevelButton1->isEnabled());
+    EXPECT_EQ(myBoard->Canvas1->geometry(), QRect(0, 0, 289, 343));
+    EXPECT_EQ(myBoard->ScrollBar1->geometry(), QRect(289, 0, 16, 344));
+    EXPECT_EQ(myBoard->BevelButton1->geometry(), QRect(0, 343, 26, 22));
+    EXPECT_EQ(myBoard->DeleteButton->geometry(), QRect(32, 343, 26, 22));
+    EXPECT_EQ(myBoard->ScrollBar1->pageStep(), 80);
+    EXPECT_EQ(myBoard->ScrollBar1->singleStep(), 1);
+    EXPECT_TRUE(myBoard->Timer1->isActive());
+    EXPECT_EQ(myBoard->Timer1->interval(), 500);
+    EXPECT_FALSE(myBoard->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST_F(TileGridTest, ControlsFollowTheWindowEdgesWhenItGrows)
+{
+    myBoard->show();
+    const QSize grown = myBoard->size() + QSize(100, 50);
+    myBoard->resize(grown);
+    ASSERT_TRUE(WaitUntil([&] { return myBoard->Canvas1->width() == 389; }, 2000));
+    EXPECT_EQ(myBoard->Canvas1->geometry(), QRect(0, 0, 389, 393));
+    EXPECT_EQ(myBoard->ScrollBar1->geometry(), QRect(389, 0, 16, 394));
+    EXPECT_EQ(myBoard->BevelButton1->geometry(), QRect(0, 393, 26, 22));
+    EXPECT_EQ(myBoard->DeleteButton->geometry(), QRect(32, 393, 26, 22));
+}
+
+TEST_F(TileGridTest, AnEmptyBoardIsWhiteWithTheHintCentred)
+{
+    const QImage image = Render(*myBoard);
+    int left = kCanvasWidth, right = -1, top = kCanvasHeight, bottom = -1;
+    bool hintColour = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = At(image, x, y);
+            if (c == kWhite)
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = qMax(bottom, y);
+            hintColour = hintColour || c == QColor(0x11, 0x11, 0x11);
+        }
+    }
+    ASSERT_GE(right, 0) << "no hint drawn";
+    EXPECT_TRUE(hintColour);
+    // Centred horizontally; the baseline at half the height (the "g" of
+    // "using" reaches below it, the capitals above).
+    EXPECT_LE(std::abs(left - (kCanvasWidth - 1 - right)), 3);
+    EXPECT_LT(top, kCanvasHeight / 2);
+    EXPECT_GT(bottom, kCanvasHeight / 2);
+    EXPECT_LT(bottom - kCanvasHeight / 2, 6);
+    // The scroll range cannot fall below its minimum.
+    EXPECT_EQ(myBoard->ScrollBar1->maximum(), 0);
+    EXPECT_EQ(myBoard->ScrollBar1->minimum(), 0);
+}
+
+TEST_F(TileGridTest, TilesLieInRowsAndColumnsWithTheScrollRangeCountingSensors)
+{
+    struct Case {
+        int columns;
+        int sensors;
+        QList<QPoint> corners;  // top-left of each tile, scroll offset 0
+        QList<QPoint> empty;    // tile places with no tile
+        int maximum;
+    } cases[] = {
+        {1, 3, {{0, 0}, {0, 80}, {0, 160}}, {{0, 240}}, 160},
+        {2, 3, {{0, 0}, {144, 0}, {0, 80}}, {{144, 80}}, 160},
+        {3, 4, {{0, 0}, {96, 0}, {192, 0}, {0, 80}}, {{96, 80}, {192, 80}}, 240},
+        {5, 7, {{0, 0}, {57, 0}, {114, 0}, {171, 0}, {228, 0}, {0, 80}, {57, 80}}, {{114, 80}}, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " columns, " << c.sensors << " sensors");
+        {
+            QMutexLocker locker(&EngineLock());
+            Engine().GetServerList().clear();
+        }
+        AddSensors(c.sensors);
+        myBoard->SetColumns(c.columns);
+        const QImage image = Render(*myBoard);
+        const int width = kCanvasWidth / c.columns;
+        for (int i = 0; i < c.sensors; ++i) {
+            const QRect tile = myBoard->TileRect(i, kCanvasWidth);
+            EXPECT_EQ(tile, QRect(c.corners[i], QSize(width, 80))) << "tile " << i;
+            EXPECT_EQ(FrameOf(image, tile), kOther) << "tile " << i;
+        }
+        for (const QPoint& p : c.empty)
+            EXPECT_EQ(FrameOf(image, QRect(p, QSize(width, 80))), kWhite) << p.x() << "," << p.y();
+        EXPECT_EQ(myBoard->ScrollBar1->maximum(), c.maximum);
+    }
+}
+
+TEST_F(TileGridTest, ScrollingSkipsTilesWhollyAboveTheView)
+{
+    QList<std::shared_ptr<CountingSensor>> sensors;
+    for (int i = 0; i < 3; ++i) {
+        auto s = std::make_shared<CountingSensor>();
+        Engine().AddServer(s);
+        sensors.append(s);
+    }
+    Render(*myBoard);  // sets the range: 160
+    myBoard->ScrollBar1->setValue(80);
+    for (auto& s : sensors)
+        s->draws = 0;
+    const QImage image = Render(*myBoard);
+    EXPECT_EQ(sensors[0]->draws, 0);
+    EXPECT_EQ(sensors[1]->draws, 1);
+    EXPECT_EQ(sensors[2]->draws, 1);
+    EXPECT_EQ(myBoard->TileRect(1, kCanvasWidth).topLeft(), QPoint(0, 0));
+    EXPECT_EQ(FrameOf(image, QRect(0, 0, 289, 80)), kOther);
+    EXPECT_EQ(FrameOf(image, QRect(0, 80, 289, 80)), kOther);
+    EXPECT_EQ(FrameOf(image, QRect(0, 160, 289, 80)), kWhite);
+
+    // A tile partly above the view is drawn, cut at the top.
+    myBoard->ScrollBar1->setValue(40);
+    sensors[0]->draws = 0;
+    Render(*myBoard);
+    EXPECT_EQ(sensors[0]->draws, 1);
+}
+
+TEST_F(TileGridTest, ClickedIndexIsRowTimesColumnsPlusColumn)
+{
+    struct Case {
+        int columns;
+        int offset;
+        int x, y;
+        int index;
+    } cases[] = {
+        {2, 0, 150, 90, 3},   {1, 0, 10, 10, 0},   {1, 0, 10, 79, 0},   {1, 0, 10, 80, 1},
+        {1, 80, 10, 10, 1},   {1, 40, 10, 39, 0},  {1, 40, 10, 40, 1},  {3, 0, 95, 0, 0},
+        {3, 0, 96, 0, 1},     {3, 0, 288, 100, 5}, {2, 80, 0, 0, 2},    {1, 0, 10, 1000, 12},
+        {5, 0, 284, 0, 4},
+        // The strip right of the last column (289 = 5 x 57 + 4) belongs to
+        // the last column.
+        {5, 0, 285, 0, 4},    {5, 0, 288, 85, 9},
+    };
+    for (const Case& c : cases) {
+        myBoard->SetColumns(c.columns);
+        ScrollTo(c.offset);
+        EXPECT_EQ(myBoard->GetClickedIndex(c.x, c.y), c.index)
+            << c.columns << " columns, offset " << c.offset << ", (" << c.x << "," << c.y << ")";
+    }
+}
+
+TEST_F(TileGridTest, TheSelectedTileIsFramedDarkerAndAClickBeyondTheListSelectsNone)
+{
+    AddSensors(3);
+    EXPECT_TRUE(myBoard->Canvas1_MouseDown(20, 100));
+    EXPECT_EQ(myBoard->mySelectedWatcher, 1);
+    EXPECT_TRUE(myBoard->DeleteButton->isEnabled());
+    QImage image = Render(*myBoard);
+    EXPECT_EQ(FrameOf(image, myBoard->TileRect(0, kCanvasWidth)), kOther);
+    EXPECT_EQ(FrameOf(image, myBoard->TileRect(1, kCanvasWidth)), kSelected);
+    EXPECT_EQ(FrameOf(image, myBoard->TileRect(2, kCanvasWidth)), kOther);
+
+    EXPECT_TRUE(myBoard->Canvas1_MouseDown(20, 300));
+    EXPECT_EQ(myBoard->mySelectedWatcher, 3);
+    EXPECT_FALSE(myBoard->DeleteButton->isEnabled());
+    image = Render(*myBoard);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(FrameOf(image, myBoard->TileRect(i, kCanvasWidth)), kOther) << i;
+
+    // Beside the last tile of a row in two columns: beyond the list too.
+    myBoard->SetColumns(2);
+    myBoard->Canvas1_MouseDown(200, 100);
+    EXPECT_EQ(myBoard->mySelectedWatcher, 3);
+    EXPECT_FALSE(myBoard->DeleteButton->isEnabled());
+    myBoard->Canvas1_MouseDown(200, 10);
+    EXPECT_EQ(myBoard->mySelectedWatcher, 1);
+    EXPECT_TRUE(myBoard->DeleteButton->isEnabled());
+}
+
+TEST_F(TileGridTest, MousePressesOnTheCanvasReachTheBoard)
+{
+    AddSensors(3);
+    myBoard->show();
+    QTest::mouseClick(myBoard->Canvas1, Qt::LeftButton, Qt::NoModifier, QPoint(30, 170));
+    EXPECT_EQ(myBoard->mySelectedWatcher, 2);
+    EXPECT_EQ(myBoard->myMouseLastX, 30);
+    EXPECT_EQ(myBoard->myMouseLastY, 170);
+    EXPECT_TRUE(myBoard->DeleteButton->isEnabled());
+}
+
+TEST_F(TileGridTest, ColumnsAreOneToFiveAndRepaintAtOnce)
+{
+    AddSensors(3);
+    myBoard->SetColumns(3);
+    EXPECT_EQ(myBoard->myColCount, 3);
+    const QImage image = Render(*myBoard);
+    EXPECT_EQ(FrameOf(image, QRect(192, 0, 96, 80)), kOther);
+    myBoard->SetColumns(0);
+    myBoard->SetColumns(6);
+    EXPECT_EQ(myBoard->myColCount, 3);
+}
+
+TEST_F(TileGridTest, TheCanvasPaintsThroughItsPaintEvent)
+{
+    AddSensors(2);
+    myBoard->Canvas1_MouseDown(5, 5);
+    QImage image(kCanvasWidth, kCanvasHeight, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    myBoard->Canvas1->render(&image);
+    EXPECT_EQ(FrameOf(image, QRect(0, 0, 289, 80)), kSelected);
+    EXPECT_EQ(FrameOf(image, QRect(0, 80, 289, 80)), kOther);
+    EXPECT_EQ(At(image, 100, 300), kWhite);
+}
