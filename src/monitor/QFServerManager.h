@@ -12,8 +12,7 @@
 
 #include "framework/FrameworkThread.h"
 #include "monitor/QFServerDefintion.h"
-
-class QFModelDB_Log;
+#include "records/QFModelDB_Log.h"
 
 class QFServerManager : public FrameworkThread {
     Q_OBJECT
