@@ -150,7 +150,10 @@ int FrameworkApplication::Run()
     QTimer::singleShot(0, this, [this] {
         Open();
         myOpened = true;
-        emit Opened();
+        // A quit that came while the application opened (the user's, or a
+        // store's) has closed the windows; none of them opens now.
+        if (!myQuitting)
+            emit Opened();
     });
     return exec();
 }

@@ -1,0 +1,11 @@
+// The program's user interface seam: the plain message box and beep, and a
+// quit that goes through the application's quit sequence, so that a record
+// store's quit stops the engine and runs the Close event like any other.
+#pragma once
+
+#include "framework/UserInterface.h"
+
+class AppUserInterface : public UserInterface {
+public:
+    void Quit(int code) override;
+};

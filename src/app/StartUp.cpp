@@ -1,0 +1,176 @@
+#include "app/StartUp.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+
+#include "app/App.h"
+#include "app/AppUserInterface.h"
+#include "app/FileTypes1.h"
+#include "app/MenuBar1.h"
+#include "app/QuitSignals.h"
+#include "board/MainWindow.h"
+#include "framework/WindowRegistry.h"
+#include "monitor/QFAppGlobals.h"
+#include "monitor/QFServerManager.h"
+
+namespace {
+
+constexpr int kEngineEndWaitMs = 5000;
+
+using Handler = bool (App::*)();
+
+// Item name, the handler, and for a command that shows a window of another
+// layer the name of its opener ("" when the command needs none).
+struct Binding {
+    const char* itemName;
+    Handler handler;
+    const char* window;
+};
+
+const Binding kBindings[] = {
+    {"AppleAboutNVR", &App::_AppleAboutNVR_Action, "AboutWindows"},
+    {"ApplePreferences", &App::_ApplePreferences_Action, "PrefsWindow"},
+    {"HelpSendFeedback", &App::_HelpSendFeedback_Action, "SendFeedback"},
+    {"AppleFindUpdate", &App::_AppleFindUpdate_Action, "CheckVersionWindow"},
+    {"FileWorkbench", &App::_FileWorkbench_Action, "WorkbenchWindow"},
+    {"ToolsNetworkScan", &App::_ToolsNetworkScan_Action, "NetworkScanWindow"},
+    {"HelpOpenManualusingPreview", &App::_HelpOpenManualusingPreview_Action, ""},
+    {"ToolsNetworkCalculator", &App::_ToolsNetworkCalculator_Action, "NetworkCalcWindow"},
+    {"WatcherSuspendWatcher", &App::_WatcherSuspendWatcher_Action, ""},
+    {"ToolsConfigureCommand", &App::_ToolsConfigureCommand_Action, "ConfigureCommandsWindow"},
+    {"quillfenOnlineMenu", &App::_quillfenOnlineMenu_Action, ""},
+    {"OpenShellBash", &App::_OpenShellBash_Action, "ShellOutputWindow"},
+    {"OpenShellCSH", &App::_OpenShellCSH_Action, "ShellOutputWindow"},
+    {"OpenShellSH", &App::_OpenShellSH_Action, "ShellOutputWindow"},
+    {"VideoTrainingSetupforLAN12MByte", &App::_VideoTrainingSetupforLAN12MByte_Action, ""},
+    {"AddApacheServerStatus", &App::_AddApacheServerStatus_Action, ""},
+    {"AddSimpleHTTPPing", &App::_AddSimpleHTTPPing_Action, ""},
+    {"AddTCPLatency", &App::_AddTCPLatency_Action, ""},
+    {"ListStyleColumn1", &App::_ListStyleColumn1_Action, ""},
+    {"ListStyleColumns2", &App::_ListStyleColumns2_Action, ""},
+    {"ListStyleColumns3", &App::_ListStyleColumns3_Action, ""},
+    {"ListStyleColumns4", &App::_ListStyleColumns4_Action, ""},
+    {"ListStyleColumns5", &App::_ListStyleColumns5_Action, ""},
+    {"AddSensorGenericSensor", &App::_AddSensorGenericSensor_Action, ""},
+    {"RepositoryGenericSensorInspector", &App::_RepositoryGenericSensorInspector_Action, ""},
+    {"HelpStatusIcons", &App::_HelpStatusIcons_Action, ""},
+    {"LogShowLogMessages", &App::_LogShowLogMessages_Action, "LogWindow"},
+    {"FileOpen", &App::_FileOpen_Action, ""},
+    {"ViewsNotificationCenter", &App::_ViewsNotificationCenter_Action, "NotificationEditWindow"},
+    {"FileCreateSampleSensors", &App::_FileCreateSampleSensors_Action, ""},
+    {"DatabasesMySQLBrowser", &App::_DatabasesMySQLBrowser_Action, "DBMySQLBrowser"},
+    {"CentersDatabaseCenter", &App::_CentersDatabaseCenter_Action, "DBEditWindow"},
+};
+
+void Bind(App* app, const Binding& binding)
+{
+    const Handler handler = binding.handler;
+    app->AddMenuHandler(QLatin1String(binding.itemName), [app, handler] { return (app->*handler)(); });
+}
+
+// For the start-up benchmark: NORVANE_REPORT_FIRST_PAINT makes the program
+// print the monotonic clock, in milliseconds, at the status board's first
+// paint after start-up has completed.
+class FirstPaintReporter : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !myReported) {
+            myReported = true;
+            timespec now {};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("norvane first-paint monotonic-ms %.3f\n",
+                        static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6);
+            std::fflush(stdout);
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    bool myReported = false;
+};
+
+void ReportFirstPaintWhenAsked(App* app)
+{
+    if (!qEnvironmentVariableIsSet("NORVANE_REPORT_FIRST_PAINT"))
+        return;
+    QObject::connect(app, &FrameworkApplication::Opened, app, [app] {
+        MainWindow* board = MainWindow::Instance();
+        board->installEventFilter(new FirstPaintReporter(app));
+        board->update();
+    }, Qt::SingleShotConnection);
+}
+
+}  // namespace
+
+void _InitFileTypes()
+{
+    FileTypes1::Register();
+}
+
+App* _NewAppInstance(int& argc, char** argv)
+{
+    auto* app = new App(argc, argv);
+    app->SetMenuBar(MenuBar1::Instance());
+    return app;
+}
+
+void _ApplicationAddMenuHandlers()
+{
+    App* app = App::Instance();
+    for (const Binding& binding : kBindings) {
+        if (!*binding.window || WindowRegistry::HasOpener(QLatin1String(binding.window)))
+            Bind(app, binding);
+    }
+    // Window layers that register their openers later bind their commands then.
+    WindowRegistry::OnRegistered([app](const QString& window) {
+        for (const Binding& binding : kBindings) {
+            if (*binding.window && window == QLatin1String(binding.window) &&
+                !app->HasMenuHandler(QLatin1String(binding.itemName)))
+                Bind(app, binding);
+        }
+    });
+}
+
+void _MakeDefaultView()
+{
+    MainWindow::Instance();
+}
+
+bool WaitForEngineEnd(int milliseconds)
+{
+    QFServerManager* engine = QFAppGlobals::theSeverWatcher;
+    return !engine || engine->WaitForBodyEnd(milliseconds);
+}
+
+int _Main(int& argc, char** argv)
+{
+    _InitFileTypes();
+    App* app = _NewAppInstance(argc, argv);
+    AppUserInterface ui;
+    UserInterface::Install(&ui);
+    QuitSignals quitSignals;
+    _ApplicationAddMenuHandlers();
+    _MakeDefaultView();
+    app->OpenDocumentsWhenOpened(QCoreApplication::arguments().mid(1));
+    ReportFirstPaintWhenAsked(app);
+
+    const int code = app->Run();
+
+    if (!WaitForEngineEnd(kEngineEndWaitMs)) {
+        // A probe that will not let go keeps the thread: leave without
+        // running destructors under it.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    UserInterface::Install(nullptr);
+    return code;
+}

@@ -1,0 +1,185 @@
+// A child process of the application tests: runs the program's start-up
+// sequence with the real application object, records what the user would
+// have seen and the state of the program at each step, and prints it as
+// one line of JSON. The scenario names what it does once it runs:
+//   startup          quit as soon as the polling thread is running
+//   quit-in-welcome  quit while the welcome window is up
+//   no-logo          the logo picture is missing
+//   command <name>   choose the menu item once start-up is complete, then quit
+//   documents <path>...  hand the files over as the command line would
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <cstdio>
+
+#include "RecordingReportForms.h"
+#include "app/App.h"
+#include "app/QFAppGlobalsFonts.h"
+#include "app/StartUp.h"
+#include "app/WelcomeWindow.h"
+#include "core/QFAppGlobalsIcons.h"
+#include "core/QFGlobals.h"
+#include "framework/UserInterface.h"
+#include "monitor/QFAppGlobals.h"
+#include "monitor/QFServerManager.h"
+
+namespace {
+
+QStringList theEvents;
+
+void Note(const QString& event)
+{
+    theEvents << event;
+}
+
+QString Flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The program's state in the terms the start-up order is checked by.
+QString State()
+{
+    App* app = App::Instance();
+    QFServerManager* engine = QFAppGlobals::theSeverWatcher;
+    QString state = QStringLiteral("prefs=%1 prefsFile=%2 engine=%3")
+                        .arg(Flag(QFGlobals::GetPreferences() != nullptr))
+                        .arg(Flag(QFGlobals::GetPreferences() &&
+                                  QFileInfo::exists(QFGlobals::GetPreferences()->GetPreferencesFilePath())))
+                        .arg(Flag(engine != nullptr));
+    if (engine) {
+        state += QStringLiteral(" priority=%1 delay=%2 running=%3")
+                     .arg(engine->Priority())
+                     .arg(engine->DelayMilliseconds())
+                     .arg(Flag(engine->HasRun()));
+    }
+    state += QStringLiteral(" doQuitApp=%1").arg(Flag(app && app->doQuitApp));
+    return state;
+}
+
+// Records message boxes and beeps; a quit goes through the application's
+// quit sequence as the program's own seam does.
+class ProbeUserInterface : public UserInterface {
+public:
+    void MessageBox(const QString& text) override { Note(QStringLiteral("box ") + text + QStringLiteral(" | ") + State()); }
+    void Beep() override { Note(QStringLiteral("beep")); }
+    void Quit(int code) override
+    {
+        NoteQuit(code);
+        Note(QStringLiteral("quit %1").arg(code));
+        App::Instance()->RequestQuit(code);
+    }
+};
+
+// Notes the welcome window's showing and closing.
+class WelcomeWatcher : public QObject {
+public:
+    std::function<void()> onShown;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched->objectName() == QLatin1String("WelcomeWindow") && watched->isWidgetType()) {
+            if (event->type() == QEvent::Show) {
+                Note(QStringLiteral("welcome shown | ") + State());
+                if (onShown)
+                    onShown();
+            } else if (event->type() == QEvent::Close) {
+                Note(QStringLiteral("welcome closing icons=%1 fonts=%2 | ")
+                         .arg(QFAppGlobals::myIcons.size())
+                         .arg(Flag(!QFAppGlobals::myFontNames.isEmpty())) +
+                     State());
+            }
+        }
+        return false;
+    }
+};
+
+PictureRef NoLogo() { return nullptr; }
+
+// Calls then() once the polling thread runs, checking every few ms.
+void WhenEngineRuns(std::function<void()> then)
+{
+    auto check = std::make_shared<std::function<void()>>();
+    *check = [check, then] {
+        QFServerManager* engine = QFAppGlobals::theSeverWatcher;
+        if (engine && engine->HasRun()) {
+            Note(QStringLiteral("engine running | ") + State());
+            then();
+            return;
+        }
+        QTimer::singleShot(10, App::Instance(), *check);
+    };
+    QTimer::singleShot(0, App::Instance(), *check);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString scenario = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+
+    _InitFileTypes();
+    App* app = _NewAppInstance(argc, argv);
+    ProbeUserInterface ui;
+    UserInterface::Install(&ui);
+    RecordingReportForms forms;
+    forms.onShow = [&](const QString& form) {
+        if (form == QLatin1String("bug-report")) {
+            const auto& report = forms.bugReports.constLast();
+            Note(QStringLiteral("bug-report code=%1 message=%2").arg(report.errorCode, report.errorMessage));
+        } else {
+            Note(QStringLiteral("feedback | ") + State());
+        }
+    };
+    WelcomeWatcher welcome;
+    app->installEventFilter(&welcome);
+    if (scenario == QLatin1String("no-logo"))
+        WelcomeWindow::SetLogoAccessor(NoLogo);
+
+    _ApplicationAddMenuHandlers();
+    _MakeDefaultView();
+
+    const QStringList arguments = QCoreApplication::arguments().mid(2);
+    QObject::connect(app, &FrameworkApplication::Opened, app, [&] {
+        Note(QStringLiteral("opened | ") + State());
+        if (scenario == QLatin1String("command")) {
+            WhenEngineRuns([app, arguments] {
+                app->DispatchMenuCommand(arguments.value(0));
+                QTimer::singleShot(0, app, [app] { app->RequestQuit(0); });
+            });
+        } else if (scenario == QLatin1String("documents")) {
+            // The documents arrive after Opened; quit once they have.
+            QTimer::singleShot(0, app, [app] {
+                QTimer::singleShot(0, app, [app] { app->RequestQuit(0); });
+            });
+        } else if (scenario == QLatin1String("startup")) {
+            WhenEngineRuns([app] { app->RequestQuit(0); });
+        }
+    });
+    if (scenario == QLatin1String("quit-in-welcome"))
+        welcome.onShown = [app] { QTimer::singleShot(100, app, [app] { app->RequestQuit(0); }); };
+    if (scenario == QLatin1String("documents"))
+        app->OpenDocumentsWhenOpened(arguments);
+
+    // Nothing may hang the tests: a run that does not end by itself is cut off.
+    QTimer::singleShot(30000, app, [app] {
+        Note(QStringLiteral("probe time-out"));
+        app->RequestQuit(3);
+    });
+
+    const int code = app->Run();
+    Note(QStringLiteral("loop ended %1").arg(code));
+    const bool ended = WaitForEngineEnd(5000);
+    Note(QStringLiteral("engine ended %1").arg(Flag(ended)));
+
+    QJsonObject report;
+    report.insert(QStringLiteral("events"), QJsonArray::fromStringList(theEvents));
+    report.insert(QStringLiteral("exitCode"), code);
+    std::printf("%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+    UserInterface::Install(nullptr);
+    return code;
+}

@@ -1,0 +1,143 @@
+#include <QCoreApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "RecordingReportForms.h"
+#include "app/App.h"
+#include "framework/RuntimeException.h"
+#include "support/RecordingUserInterface.h"
+
+namespace {
+
+const QString kBox = QStringLiteral(
+    "Due to a severe system error, the application needs to quit.\n\nPlease send a bug report form.");
+
+// The program's own error classes, one straight from the base and one
+// below a framework class.
+class ProgramError : public RuntimeException {
+public:
+    using RuntimeException::RuntimeException;
+};
+class IndexPastTheEnd : public OutOfBoundsException {
+public:
+    using OutOfBoundsException::OutOfBoundsException;
+};
+
+struct CodeCase {
+    const char* label;
+    std::function<void()> raise;
+    const char* code;
+};
+
+template <typename E>
+std::function<void()> Raise()
+{
+    return [] { throw E(QStringLiteral("what went wrong"), 42); };
+}
+
+const CodeCase kCodes[] = {
+    {"NilObjectException", Raise<NilObjectException>(), "NOE"},
+    {"IllegalCastException", Raise<IllegalCastException>(), "ICE"},
+    {"KeyNotFoundException", Raise<KeyNotFoundException>(), "KNFE"},
+    {"OutOfMemoryException", Raise<OutOfMemoryException>(), "OOME"},
+    {"OutOfBoundsException", Raise<OutOfBoundsException>(), "OOBE"},
+    {"RegExException", Raise<RegExException>(), "REE"},
+    {"ShellNotAvailableException", Raise<ShellNotAvailableException>(), "SNAE"},
+    {"StackOverflowException", Raise<StackOverflowException>(), "SOE"},
+    {"TypeMismatchException", Raise<TypeMismatchException>(), "TME"},
+    {"UnsupportedFormatException", Raise<UnsupportedFormatException>(), "USFE"},
+    {"a class derived from OutOfBoundsException", Raise<IndexPastTheEnd>(), "OOBE"},
+    {"a class derived straight from RuntimeException", Raise<ProgramError>(), "GE"},
+    {"RuntimeException itself", Raise<RuntimeException>(), "GE"},
+};
+
+// Throws from inside an event, as a handler or timer would, and lets the
+// application's event delivery catch it.
+void ThrowFromEvent(std::function<void()> raise)
+{
+    bool ran = false;
+    QTimer::singleShot(0, App::Instance(), [&] {
+        ran = true;
+        raise();
+    });
+    for (int i = 0; i < 50 && !ran; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(ran);
+}
+
+}  // namespace
+
+TEST(ErrorPath, EachErrorClassGetsItsShortCode)
+{
+    for (const CodeCase& c : kCodes) {
+        SCOPED_TRACE(c.label);
+        RecordingUserInterface ui;
+        RecordingReportForms forms;
+        ThrowFromEvent(c.raise);
+        ASSERT_EQ(forms.bugReports.size(), 1);
+        EXPECT_EQ(forms.bugReports.at(0).errorCode, "42");
+        EXPECT_EQ(forms.bugReports.at(0).errorMessage,
+                  QStringLiteral("'what went wrong'[%1]").arg(QLatin1String(c.code)));
+        EXPECT_EQ(ui.Messages(), QStringList{kBox});
+        EXPECT_EQ(ui.Quits(), 1);
+        EXPECT_EQ(ui.LastQuitCode(), 0);
+    }
+}
+
+TEST(ErrorPath, NilObjectWithoutNumberOrMessage_BoxThenFilledFormThenQuit)
+{
+    RecordingUserInterface ui;
+    RecordingReportForms forms;
+    // What the user has seen when the form comes up.
+    QStringList seenAtForm;
+    forms.onShow = [&](const QString&) { seenAtForm = ui.Events(); };
+
+    ThrowFromEvent([] { throw NilObjectException(); });
+
+    ASSERT_EQ(forms.bugReports.size(), 1);
+    EXPECT_EQ(forms.bugReports.at(0).errorCode, "0");
+    EXPECT_EQ(forms.bugReports.at(0).errorMessage, "''[NOE]");
+    EXPECT_EQ(seenAtForm, QStringList{kBox});  // the box first, no quit yet
+    EXPECT_EQ(ui.Events(), (QStringList{kBox, "<quit 0>"}));
+    EXPECT_EQ(forms.feedbacks, 0);
+}
+
+TEST(ErrorPath, NegativeNumbersKeepTheirSign)
+{
+    RecordingUserInterface ui;
+    RecordingReportForms forms;
+    ThrowFromEvent([] { throw KeyNotFoundException(QStringLiteral("key 'x'"), -7); });
+    ASSERT_EQ(forms.bugReports.size(), 1);
+    EXPECT_EQ(forms.bugReports.at(0).errorCode, "-7");
+    EXPECT_EQ(forms.bugReports.at(0).errorMessage, "'key 'x''[KNFE]");
+}
+
+TEST(ErrorPath, SomethingThatIsNoErrorObject)
+{
+    RecordingUserInterface ui;
+    RecordingReportForms forms;
+    ThrowFromEvent([] { throw 17; });
+    ASSERT_EQ(forms.bugReports.size(), 1);
+    EXPECT_EQ(forms.bugReports.at(0).errorCode, "- no code - [-]");
+    EXPECT_EQ(forms.bugReports.at(0).errorMessage, "- no message - ");
+    EXPECT_EQ(ui.Events(), (QStringList{kBox, "<quit 0>"}));
+}
+
+TEST(ErrorPath, AnswersTrueAndWithoutFormsStillTellsAndQuits)
+{
+    RecordingUserInterface ui;
+    ASSERT_EQ(ReportForms::Current(), nullptr);
+    const NilObjectException error;
+    EXPECT_TRUE(App::Instance()->UnhandledException(&error));
+    EXPECT_TRUE(App::Instance()->UnhandledException(nullptr));
+    EXPECT_EQ(ui.Events(), (QStringList{kBox, "<quit 0>", kBox, "<quit 0>"}));
+}
+
+TEST(ErrorPath, DescribeExceptionHasNoSideEffects)
+{
+    RecordingUserInterface ui;
+    EXPECT_EQ(App::DescribeException(IndexPastTheEnd()), "OOBE");
+    EXPECT_EQ(App::DescribeException(ProgramError()), "GE");
+    EXPECT_TRUE(ui.Events().isEmpty());
+}

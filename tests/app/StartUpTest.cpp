@@ -1,0 +1,157 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+
+namespace {
+
+// The probe runs the whole start-up in a fresh program folder of its own.
+class StartUp : public ::testing::Test {
+protected:
+    QString LogFile() const { return myRoot.path() + QStringLiteral("/data/LogMessages.nvlo"); }
+    QProcessEnvironment Environment() const { return ChildEnvironment(myRoot.path()); }
+    QString PrefsFile() const { return myRoot.path() + QStringLiteral("/prefs/org.norvane.Norvane.plist"); }
+
+    // The index of the first event starting with prefix, or -1.
+    static int Find(const QStringList& events, const QString& prefix)
+    {
+        for (int i = 0; i < events.size(); ++i) {
+            if (events.at(i).startsWith(prefix))
+                return i;
+        }
+        return -1;
+    }
+
+    QTemporaryDir myRoot;
+};
+
+QString Describe(const ChildRun& run)
+{
+    return QStringLiteral("events: %1\nstderr: %2").arg(run.Events().join(QLatin1String("\n  ")), run.standardError);
+}
+
+}  // namespace
+
+TEST_F(StartUp, FirstStartRunsItsStepsInOrderAndQuitsCleanly)
+{
+    const ChildRun run = RunAppProbe("startup", {}, Environment());
+    ASSERT_TRUE(run.finished) << Describe(run).toStdString();
+    const QStringList events = run.Events();
+    SCOPED_TRACE(Describe(run).toStdString());
+    EXPECT_EQ(run.exitCode, 0);
+
+    // The log store's one-time message comes while the engine is being
+    // made: after the preference file, before the welcome window.
+    const int box = Find(events, "box Norvane created a new 'Log Messages' database.");
+    const int shown = Find(events, "welcome shown");
+    const int closing = Find(events, "welcome closing");
+    const int opened = Find(events, "opened");
+    const int running = Find(events, "engine running");
+    ASSERT_GE(box, 0);
+    ASSERT_GT(shown, box);
+    ASSERT_GT(closing, shown);
+    ASSERT_GT(opened, closing);
+    ASSERT_GT(running, opened);
+    EXPECT_TRUE(events.at(box).endsWith("| prefs=1 prefsFile=1 engine=0 doQuitApp=0"));
+    EXPECT_TRUE(events.at(shown).endsWith(
+        "| prefs=1 prefsFile=1 engine=1 priority=4 delay=5000 running=0 doQuitApp=0"));
+    // The board opens, and starts the engine, only once the application's
+    // Open has returned.
+    EXPECT_TRUE(events.at(closing).startsWith("welcome closing icons=76 fonts=1 |"));
+    EXPECT_TRUE(events.at(closing).endsWith("running=0 doQuitApp=0"));
+    EXPECT_TRUE(events.at(opened).endsWith("doQuitApp=1"));
+    EXPECT_TRUE(events.at(running).endsWith("running=1 doQuitApp=1"));
+
+    // Quitting after start-up shows nothing, and the engine ends in time.
+    EXPECT_EQ(Find(events, "feedback"), -1);
+    EXPECT_EQ(Find(events, "bug-report"), -1);
+    EXPECT_NE(Find(events, "engine ended 1"), -1);
+    EXPECT_EQ(Find(events, "probe time-out"), -1);
+
+    EXPECT_TRUE(QFileInfo::exists(PrefsFile()));
+    // The board started the engine once: one "[started]", then "[finished]".
+    EXPECT_EQ(LogRows(LogFile()), (QStringList{"Norvane|[started]||Normal", "Norvane|[finished]||Normal"}));
+}
+
+TEST_F(StartUp, LaterStartsShowNoMessage)
+{
+    ASSERT_TRUE(RunAppProbe("startup", {}, Environment()).finished);
+    const ChildRun again = RunAppProbe("startup", {}, Environment());
+    ASSERT_TRUE(again.finished);
+    EXPECT_EQ(Find(again.Events(), "box "), -1) << Describe(again).toStdString();
+    EXPECT_EQ(LogTitles(LogFile()), (QStringList{"[started]", "[finished]", "[started]", "[finished]"}));
+}
+
+TEST_F(StartUp, QuitWhileTheWelcomeWindowIsUpAsksForFeedback)
+{
+    const ChildRun run = RunAppProbe("quit-in-welcome", {}, Environment());
+    ASSERT_TRUE(run.finished);
+    const QStringList events = run.Events();
+    SCOPED_TRACE(Describe(run).toStdString());
+    EXPECT_EQ(run.exitCode, 0);
+    const int feedback = Find(events, "feedback");
+    ASSERT_GE(feedback, 0);
+    EXPECT_TRUE(events.at(feedback).endsWith("running=0 doQuitApp=0"));
+    // The quit closed the window before it loaded anything, and the board
+    // never opened, so the engine never ran.
+    EXPECT_EQ(Find(events, "opened"), -1);
+    EXPECT_NE(Find(events, "engine ended 1"), -1);
+    EXPECT_FALSE(LogTitles(LogFile()).contains("[started]"));
+}
+
+TEST_F(StartUp, MissingLogoEndsStartUpThroughTheErrorPath)
+{
+    const ChildRun run = RunAppProbe("no-logo", {}, Environment());
+    ASSERT_TRUE(run.finished);
+    const QStringList events = run.Events();
+    SCOPED_TRACE(Describe(run).toStdString());
+    EXPECT_EQ(run.exitCode, 0);
+    const int box = Find(events, "box Due to a severe system error, the application needs to quit.\n\n"
+                                 "Please send a bug report form.");
+    const int report = Find(events, "bug-report");
+    const int quit = Find(events, "quit 0");
+    const int feedback = Find(events, "feedback");
+    ASSERT_GE(box, 0);
+    ASSERT_GT(report, box);
+    ASSERT_GT(quit, report);
+    ASSERT_GT(feedback, quit);
+    EXPECT_EQ(events.at(report), "bug-report code=0 message=''[NOE]");
+    EXPECT_EQ(Find(events, "welcome shown"), -1);
+    EXPECT_EQ(Find(events, "opened"), -1);
+}
+
+TEST_F(StartUp, OpenManualHandsTheManualBesideTheProgramToTheDesktop)
+{
+    DesktopOpenerStub opener;
+    QProcessEnvironment environment = Environment();
+    environment.insert(QStringLiteral("PATH"), opener.SearchPath());
+    const ChildRun run = RunAppProbe("command", {"HelpOpenManualusingPreview"}, environment);
+    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(opener.WaitForCalls(1)) << Describe(run).toStdString();
+    const QString manual = opener.Calls().constFirst();
+    EXPECT_EQ(QFileInfo(manual).fileName(), "NRV.pdf");
+    EXPECT_EQ(QFileInfo(manual).absolutePath(), QFileInfo(QStringLiteral(NORVANE_APP_PROBE)).absolutePath());
+    EXPECT_EQ(Find(run.Events(), "box Sorry."), -1);
+}
+
+TEST_F(StartUp, FilesNamedOnTheCommandLineAreOpenedOnceStartUpIsComplete)
+{
+    QTemporaryDir files;
+    const QString good = files.filePath("Project.NVAN");
+    const QString other = files.filePath("Project.txt");
+    const QString broken = files.filePath("Broken.nvan");
+    ASSERT_TRUE(WriteFile(good, PropertyListDocument()));
+    ASSERT_TRUE(WriteFile(other, PropertyListDocument()));
+    ASSERT_TRUE(WriteFile(broken, "no XML"));
+    const ChildRun run = RunAppProbe("documents", {good, other, broken}, Environment());
+    ASSERT_TRUE(run.finished);
+    const QStringList events = run.Events();
+    SCOPED_TRACE(Describe(run).toStdString());
+    const int opened = Find(events, "opened");
+    const int beep = Find(events, "beep");
+    ASSERT_GE(opened, 0);
+    ASSERT_GT(beep, opened);
+    EXPECT_EQ(events.count("beep"), 1);
+}
