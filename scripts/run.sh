@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Norvane and starts it.
+# Installs what is missing, builds Norvane and starts it. With NORVANE_PREFIX
+# set, the program is installed under that folder first (cmake --install)
+# and the installed copy is started instead of the one in the build tree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
 build=${NORVANE_BUILD_DIR:-$root/build}
-if [ ! -x "$build/bin/norvane" ]; then
-  echo "Built the libraries and tests; the norvane program itself is not part of this build yet."
-  exit 0
+program="$build/bin/norvane"
+if [ ! -x "$program" ]; then
+  echo "The build made no $program; see its output above." >&2
+  exit 1
 fi
-exec "$build/bin/norvane" "$@"
+if [ -n "${NORVANE_PREFIX:-}" ]; then
+  cmake --install "$build" --prefix "$NORVANE_PREFIX"
+  program="$NORVANE_PREFIX/bin/norvane"
+fi
+exec "$program" "$@"

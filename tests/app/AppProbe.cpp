@@ -16,6 +16,7 @@
 
 #include "RecordingReportForms.h"
 #include "app/App.h"
+#include "app/AppUserInterface.h"
 #include "app/QFAppGlobalsFonts.h"
 #include "app/StartUp.h"
 #include "app/WelcomeWindow.h"
@@ -59,17 +60,16 @@ QString State()
     return state;
 }
 
-// Records message boxes and beeps; a quit goes through the application's
-// quit sequence as the program's own seam does.
-class ProbeUserInterface : public UserInterface {
+// Records message boxes and beeps instead of showing them; a quit is noted
+// and then taken by the program's own seam.
+class ProbeUserInterface : public AppUserInterface {
 public:
     void MessageBox(const QString& text) override { Note(QStringLiteral("box ") + text + QStringLiteral(" | ") + State()); }
     void Beep() override { Note(QStringLiteral("beep")); }
     void Quit(int code) override
     {
-        NoteQuit(code);
         Note(QStringLiteral("quit %1").arg(code));
-        App::Instance()->RequestQuit(code);
+        AppUserInterface::Quit(code);
     }
 };
 

@@ -122,6 +122,30 @@ TEST_F(StartUp, MissingLogoEndsStartUpThroughTheErrorPath)
     EXPECT_EQ(Find(events, "opened"), -1);
 }
 
+TEST_F(StartUp, AStoreThatCannotOpenItsFileQuitsThroughTheQuitSequence)
+{
+    // The program folder's place is taken by a plain file: no store can be
+    // made or opened there, whatever the rights of the user.
+    const QString blocked = myRoot.path() + QStringLiteral("/data");
+    ASSERT_TRUE(WriteFile(blocked, "not a folder"));
+    const ChildRun run = RunAppProbe("startup", {}, Environment());
+    ASSERT_TRUE(run.finished);
+    const QStringList events = run.Events();
+    SCOPED_TRACE(Describe(run).toStdString());
+    const int quit = Find(events, "quit 1");
+    const int feedback = Find(events, "feedback");
+    ASSERT_GE(quit, 1);
+    EXPECT_TRUE(events.at(quit - 1).startsWith("box "));
+    ASSERT_GT(feedback, quit);
+    EXPECT_TRUE(events.at(feedback).endsWith("engine=0 doQuitApp=0"));
+    // Start-up stops there: no welcome window, no board, no polling.
+    EXPECT_EQ(Find(events, "welcome shown"), -1);
+    EXPECT_EQ(Find(events, "opened"), -1);
+    EXPECT_NE(Find(events, "loop ended 1"), -1);
+    EXPECT_NE(Find(events, "engine ended 1"), -1);
+    EXPECT_EQ(run.exitCode, 1);
+}
+
 TEST_F(StartUp, OpenManualHandsTheManualBesideTheProgramToTheDesktop)
 {
     DesktopOpenerStub opener;
