@@ -26,7 +26,8 @@ const QString kLabelPlaceholder = QStringLiteral("Label:");
 const QColor kNoticeColour(0xFF, 0x19, 0x00);
 constexpr int kWidth = 525;
 constexpr int kHeight = 179;
-constexpr int kTextPointSize = 12;
+// The layout's text size, in the same pixels as its geometry.
+constexpr int kTextPixelSize = 12;
 
 WelcomeWindow::LogoAccessor theLogoAccessor = logoFront;
 
@@ -37,7 +38,7 @@ QLabel* MakeText(QWidget* parent, const char* name, const QString& text, QRect w
     label->setGeometry(where);
     label->setAlignment(align | Qt::AlignTop);
     QFont font = label->font();
-    font.setPointSize(kTextPointSize);
+    font.setPixelSize(kTextPixelSize);
     label->setFont(font);
     return label;
 }

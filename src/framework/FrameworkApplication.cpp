@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
+#include <new>
 
 #include "framework/FrameworkWindow.h"
 #include "framework/MenuItem.h"
@@ -195,6 +196,10 @@ bool FrameworkApplication::notify(QObject* receiver, QEvent* event)
         return QApplication::notify(receiver, event);
     } catch (const RuntimeException& error) {
         HandleException(&error);
+    } catch (const std::bad_alloc&) {
+        // The language's own out-of-memory error is the framework's.
+        const OutOfMemoryException wrapped(QStringLiteral("out of memory"));
+        HandleException(&wrapped);
     } catch (const std::exception& error) {
         const RuntimeException wrapped(QString::fromLocal8Bit(error.what()));
         HandleException(&wrapped);

@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 #include <QTimer>
+#include <new>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
@@ -122,6 +124,19 @@ TEST(ErrorPath, SomethingThatIsNoErrorObject)
     EXPECT_EQ(forms.bugReports.at(0).errorCode, "- no code - [-]");
     EXPECT_EQ(forms.bugReports.at(0).errorMessage, "- no message - ");
     EXPECT_EQ(ui.Events(), (QStringList{kBox, "<quit 0>"}));
+}
+
+TEST(ErrorPath, TheLanguagesOwnErrorsTakeThePathToo)
+{
+    RecordingUserInterface ui;
+    RecordingReportForms forms;
+    ThrowFromEvent([] { throw std::bad_alloc(); });
+    ThrowFromEvent([] { throw std::runtime_error("bad state"); });
+    ASSERT_EQ(forms.bugReports.size(), 2);
+    EXPECT_EQ(forms.bugReports.at(0).errorCode, "0");
+    EXPECT_EQ(forms.bugReports.at(0).errorMessage, "'out of memory'[OOME]");
+    EXPECT_EQ(forms.bugReports.at(1).errorMessage, "'bad state'[GE]");
+    EXPECT_EQ(ui.Quits(), 2);
 }
 
 TEST(ErrorPath, AnswersTrueAndWithoutFormsStillTellsAndQuits)
