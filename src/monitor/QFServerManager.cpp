@@ -234,7 +234,6 @@ void QFServerManager::ThreadBody()
         NotePassCompleted();
         if (!SleepBetweenPasses())
             break;
-        QThread::yieldCurrentThread();
     }
     WriteLogRow(kEngineSensor, kFinished, QString(), kSeverityNormal);
 }
@@ -256,8 +255,8 @@ void QFServerManager::DoRegularTask()
             // Kept until its check is over, even if it leaves the list.
             definition = myServers[position];
         }
+        // The threads are preemptive: nothing waits for a yield here.
         EvalOneServer(definition);
-        QThread::yieldCurrentThread();
     }
 }
 
@@ -291,11 +290,11 @@ void QFServerManager::EvalOneServer(const QFServerDefintionRef& definition)
     {
         QMutexLocker locker(&EngineLock());
         newStatus = definition->GetProperty(SensorProperty::Status);
+        if (SameText(newStatus, oldStatus))
+            return;
         name = definition->GetProperty(SensorProperty::Name);
         address = definition->GetProperty(SensorProperty::Address);
     }
-    if (SameText(newStatus, oldStatus))
-        return;
     WriteLogRow(name, newStatus, SensorAddress::WithoutCredentials(address),
                 SameText(newStatus, SensorStatus::Down) ? kSeverityHigh : kSeverityNormal);
 }

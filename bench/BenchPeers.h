@@ -1,0 +1,170 @@
+// Loopback peers and helpers shared by the engine's benchmarks: a listener
+// that accepts and closes, a small HTTP/1.0 server that answers every
+// request with one fixed page, a quiet user interface, the resident size
+// and percentiles.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "framework/UserInterface.h"
+
+namespace Bench {
+
+// Swallows the log store's one-time creation message; counts any other.
+class QuietInterface : public UserInterface {
+public:
+    int messages = 0;
+    bool counting = false;
+    void MessageBox(const QString& text) override
+    {
+        if (!counting)
+            return;
+        ++messages;
+        std::fprintf(stderr, "message: %s\n", text.toLocal8Bit().constData());
+    }
+    void Beep() override {}
+    void Quit(int code) override { NoteQuit(code); }
+};
+
+// A 127.0.0.1 listener on a port of the system's choosing; answer() runs
+// for each accepted connection on the peer's own thread, then it closes.
+class LoopbackPeer {
+public:
+    using Answer = void (*)(int fd);
+
+    explicit LoopbackPeer(Answer answer = nullptr) : myAnswer(answer) {}
+    ~LoopbackPeer() { Stop(); }
+
+    bool Start()
+    {
+        myListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        setsockopt(myListener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(myListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(myListener, 4096) != 0)
+            return false;
+        socklen_t length = sizeof address;
+        getsockname(myListener, reinterpret_cast<sockaddr*>(&address), &length);
+        myPort = ntohs(address.sin_port);
+        myWake = eventfd(0, EFD_CLOEXEC);
+        myThread = std::thread([this] { Loop(); });
+        return true;
+    }
+    void Stop()
+    {
+        if (!myThread.joinable())
+            return;
+        const uint64_t one = 1;
+        (void)!write(myWake, &one, sizeof one);
+        myThread.join();
+        close(myListener);
+        close(myWake);
+    }
+    int Port() const { return myPort; }
+    long Accepted() const { return myAccepted.load(); }
+
+private:
+    void Loop()
+    {
+        pollfd fds[2] = {{myListener, POLLIN, 0}, {myWake, POLLIN, 0}};
+        for (;;) {
+            if (poll(fds, 2, -1) < 0)
+                continue;
+            if (fds[1].revents)
+                return;
+            const int fd = accept4(myListener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            ++myAccepted;
+            if (myAnswer)
+                myAnswer(fd);
+            close(fd);
+        }
+    }
+
+    Answer myAnswer;
+    int myListener = -1;
+    int myWake = -1;
+    int myPort = 0;
+    std::atomic<long> myAccepted{0};
+    std::thread myThread;
+};
+
+// Reads one request head and answers a small fixed page.
+inline void AnswerFixedPage(int fd)
+{
+    static const char reply[] =
+        "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n\r\nhello world\n";
+    char buffer[4096];
+    size_t have = 0;
+    while (have < sizeof buffer) {
+        const ssize_t n = read(fd, buffer + have, sizeof buffer - have);
+        if (n <= 0)
+            return;
+        have += size_t(n);
+        if (memmem(buffer, have, "\r\n\r\n", 4))
+            break;
+    }
+    (void)!write(fd, reply, sizeof reply - 1);
+    shutdown(fd, SHUT_WR);
+}
+
+// VmRSS of this process in kilobytes.
+inline long ResidentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// The p-th percentile (0..100) of values, nearest rank.
+inline double Percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    size_t rank = size_t(p / 100.0 * double(values.size()) + 0.5);
+    rank = std::clamp<size_t>(rank, 1, values.size());
+    return values[rank - 1];
+}
+
+// A blocking connect to 127.0.0.1:port, closed at once; answers the
+// microseconds from socket() until the connection stood, -1 on failure.
+inline double BareConnectMicroseconds(int port, double (*now)())
+{
+    const double start = now();
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const double end = now();
+    close(fd);
+    return ok ? end - start : -1;
+}
+
+}  // namespace Bench
