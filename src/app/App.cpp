@@ -107,7 +107,6 @@ App::App(int& argc, char** argv) : FrameworkApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Norvane"));
     setApplicationVersion(ShortVersion());
-    setOrganizationDomain(QStringLiteral("norvane.org"));
 }
 
 // The engine's thread has ended by now (the quit sequence stops it and
