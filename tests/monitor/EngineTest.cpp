@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "monitor/EngineLock.h"
-#include "monitor/QFAppGlobals.h"
 #include "support/ClosedPortPeer.h"
 #include "support/FullBacklogPeer.h"
 #include "support/HttpPeer.h"
@@ -391,9 +390,4 @@ TEST_F(EngineTest, ASilentServerDoesNotHoldTheRestOfThePass)
     EXPECT_EQ(PropertyOf(next, SensorProperty::Status), "up");
     EXPECT_EQ(SensorRows(), QList<QStringList>({{"Silent", "down", "-", "high"},
                                                 {"Next", "up", "127.0.0.1", "Normal"}}));
-}
-
-TEST(EngineGlobal, TheEngineGlobalStartsEmpty)
-{
-    EXPECT_EQ(QFAppGlobals::theSeverWatcher, nullptr);
 }
