@@ -30,10 +30,18 @@ bool EventLoopRunning()
 
 void UserInterface::MessageBox(const QString& text)
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-        QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
-        box.exec();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (qobject_cast<QApplication*>(app)) {
+        if (QThread::currentThread() == app->thread()) {
+            QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+            box.exec();
+        } else {
+            // A background thread (a store written by the polling engine)
+            // must not build widgets, nor wait on the user: the box is shown
+            // by the event loop and the thread goes on.
+            QMetaObject::invokeMethod(app, [text] { UserInterface::Current().MessageBox(text); },
+                                      Qt::QueuedConnection);
+        }
         return;
     }
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
