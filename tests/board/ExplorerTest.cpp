@@ -13,6 +13,9 @@
 
 #include "board/BusyIndicator.h"
 #include "board/GenericSensorInspectorWindow.h"
+#include "core/QFAppPreferences.h"
+#include "core/QFGlobals.h"
+#include "framework/FrameworkApplication.h"
 #include "support/HttpPeer.h"
 #include "BoardFixture.h"
 
@@ -240,4 +243,27 @@ TEST_F(ExplorerTest, ClosingTheWindowWhileARequestWaitsIsSafe)
     // The next use builds a new, empty explorer.
     myExplorer = GenericSensorInspectorWindow::Instance();
     EXPECT_TRUE(myExplorer->URLField->text().isEmpty());
+}
+
+TEST_F(ExplorerTest, MovingStoresThePositionAndTheNextExplorerOpensThereAtTheDefaultSize)
+{
+    QFGlobals::SetPreferences(std::make_shared<QFAppPreferences>());
+    // Windows open once the application's Open has returned.
+    emit FrameworkApplication::Instance()->Opened();
+    ASSERT_TRUE(myExplorer->HasOpened());
+    myExplorer->resize(700, 400);
+    myExplorer->move(210, 220);
+    EXPECT_TRUE(WaitUntil([] {
+        return QFGlobals::GetPreferences()->GetProperty(QStringLiteral("winPrefixwindows.genericSensorInspector"))
+                   .toString() == QStringLiteral("210,220");
+    }, 2000));
+    myExplorer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    myExplorer = GenericSensorInspectorWindow::Instance();
+    myExplorer->show();
+    emit FrameworkApplication::Instance()->Opened();
+    EXPECT_EQ(myExplorer->pos(), QPoint(210, 220));
+    EXPECT_EQ(myExplorer->size(), QSize(644, 344));
+    QFGlobals::SetPreferences(nullptr);
 }
