@@ -32,11 +32,20 @@ public:
     QList<Variant> Values() const;
 
 private:
+    // A key's kind and, for whole numbers, its value, worked out once when
+    // the entry is made, so a look-up compares plain numbers or texts.
+    enum class KeyKind : quint8 { Integer, Text, Other };
+    struct KeyForm {
+        KeyKind kind = KeyKind::Other;
+        qint64 integer = 0;
+    };
+    static KeyForm FormOf(const Variant& key);
     int IndexOf(const Variant& key) const;
 
     struct Entry {
         Variant key;
         Variant value;
+        KeyForm form;
     };
     QList<Entry> myEntries;
 };

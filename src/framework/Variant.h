@@ -14,6 +14,9 @@ bool IsDouble(const Variant& v);
 bool IsText(const Variant& v);
 bool IsBoolean(const Variant& v);
 bool IsNil(const Variant& v);
+// The value of a whole number of any width, read in place (an unsigned
+// 64-bit value wraps as a cast to qint64 does); false for other kinds.
+bool ReadInteger(const Variant& v, qint64& value);
 // Equality of two values as dictionary keys: same kind and same value.
 bool SameKey(const Variant& a, const Variant& b);
 }  // namespace VariantKind

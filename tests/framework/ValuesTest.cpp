@@ -47,6 +47,65 @@ TEST(Dictionary, KeepsInsertionOrderAndTellsKeyKindsApart)
     EXPECT_EQ(d->Key(0).toString(), "7");
 }
 
+// Each key kind against every other: whole numbers of any width are one
+// kind; text, doubles, Booleans and nil are kinds of their own.
+TEST(Dictionary, KeyKindsMatchOnlyTheirOwnKind)
+{
+    struct Key {
+        const char* name;
+        Variant key;
+        int group;  // keys of one group are the same key
+    };
+    const Key keys[] = {
+        {"int 7", Variant(7), 1},
+        {"qint64 7", Variant(qint64(7)), 1},
+        {"uint 7", Variant(7u), 1},
+        {"quint64 7", Variant(quint64(7)), 1},
+        {"short 7", Variant::fromValue(short(7)), 1},
+        {"long 7", Variant::fromValue(7L), 1},
+        {"int 8", Variant(8), 2},
+        {"qint64 -1", Variant(qint64(-1)), 3},
+        {"text 7", Variant(QStringLiteral("7")), 4},
+        {"text a", Variant(QStringLiteral("a")), 5},
+        {"text A", Variant(QStringLiteral("A")), 6},
+        {"double 7", Variant(7.0), 7},
+        {"float 7", Variant(7.0f), 8},
+        {"bool true", Variant(true), 9},
+        {"bool false", Variant(false), 10},
+        {"nil", Variant(), 11},
+    };
+    for (const Key& stored : keys) {
+        DictionaryRef d = Dictionary::Create();
+        d->SetValue(QStringLiteral("first"), 0);
+        d->SetValue(stored.key, QStringLiteral("stored"));
+        d->SetValue(QStringLiteral("last"), 0);
+        for (const Key& probe : keys) {
+            const bool same = stored.group == probe.group;
+            EXPECT_EQ(d->HasKey(probe.key), same) << stored.name << " looked up as " << probe.name;
+            EXPECT_EQ(VariantKind::SameKey(stored.key, probe.key), same) << stored.name << " vs " << probe.name;
+            EXPECT_EQ(d->Value(probe.key, QStringLiteral("absent")).toString(), same ? "stored" : "absent")
+                << stored.name << " read as " << probe.name;
+        }
+    }
+
+    // One dictionary holding every kind keeps one entry per group, in the
+    // order each group was first set, with the last value of the group.
+    DictionaryRef all = Dictionary::Create();
+    for (const Key& k : keys)
+        all->SetValue(k.key, QString::fromLatin1(k.name));
+    ASSERT_EQ(all->Count(), 11);
+    EXPECT_EQ(all->Value(7).toString(), "long 7");
+    EXPECT_EQ(all->Key(0).typeId(), QMetaType::Int);
+    EXPECT_EQ(all->Value(QStringLiteral("A")).toString(), "text A");
+    EXPECT_EQ(all->Value(7.0).toString(), "double 7");
+    EXPECT_EQ(all->Value(true).toString(), "bool true");
+    EXPECT_EQ(all->Value(Variant()).toString(), "nil");
+    all->Remove(qint64(7));
+    EXPECT_FALSE(all->HasKey(7u));
+    EXPECT_TRUE(all->HasKey(QStringLiteral("7")));
+    EXPECT_EQ(all->Key(0).toInt(), 8);
+}
+
 TEST(Dictionary, IsSharedByReferenceThroughVariants)
 {
     DictionaryRef d = Dictionary::Create();
