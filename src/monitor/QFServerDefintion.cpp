@@ -28,11 +28,6 @@ const QString kAddressRefused = QStringLiteral(
 // MIME's line length for Base64 text (57 bytes of data per line).
 const int kBase64LineLength = 76;
 
-Variant KeyOf(qint32 number)
-{
-    return Variant(static_cast<int>(number));
-}
-
 QString Base64Lines(const QString& text)
 {
     return QString::fromLatin1(Base64::Encode(text.toUtf8(), kBase64LineLength));
@@ -48,13 +43,13 @@ QFServerDefintion::QFServerDefintion()
 void QFServerDefintion::Constructor()
 {
     QMutexLocker locker(&EngineLock());
-    myProperties = Dictionary::Create();
-    myPreviousProperties = Dictionary::Create();
-    myProperties->SetValue(KeyOf(SensorProperty::Status), SensorStatus::New);
-    myProperties->SetValue(KeyOf(SensorProperty::Kind), SensorKind::Undefined);
-    myProperties->SetValue(KeyOf(SensorProperty::Name), kUnnamed);
-    myProperties->SetValue(KeyOf(SensorProperty::Address), kNoAddress);
-    myProperties->SetValue(SensorProperty::KTypeKey, SensorProperty::KTypeValue);
+    myProperties.Clear();
+    myPreviousProperties.Clear();
+    myProperties.Set(SensorProperty::Status, SensorStatus::New);
+    myProperties.Set(SensorProperty::Kind, SensorKind::Undefined);
+    myProperties.Set(SensorProperty::Name, kUnnamed);
+    myProperties.Set(SensorProperty::Address, kNoAddress);
+    myProperties.SetTypeKey(SensorProperty::KTypeValue);
     myValueBuffer = QFStringRingBuffer();
     myDownSinceDate.reset();
 }
@@ -62,46 +57,40 @@ void QFServerDefintion::Constructor()
 void QFServerDefintion::SetProperty(qint32 number, const QString& value)
 {
     QMutexLocker locker(&EngineLock());
-    myProperties->SetValue(KeyOf(number), value);
+    myProperties.Set(number, value);
 }
 
 void QFServerDefintion::SetProperty(qint32 number, double value)
 {
+    const QString text = NumberText(value);
     QMutexLocker locker(&EngineLock());
-    myProperties->SetValue(KeyOf(number), value);
+    myProperties.Set(number, text);
 }
 
 QString QFServerDefintion::GetProperty(qint32 number) const
 {
     QMutexLocker locker(&EngineLock());
-    return TextOf(myProperties->Value(KeyOf(number)));
+    const QString* text = myProperties.Find(number);
+    return text ? *text : QString();
 }
 
 bool QFServerDefintion::HasProperty(qint32 number) const
 {
     QMutexLocker locker(&EngineLock());
-    return myProperties->HasKey(KeyOf(number));
+    return myProperties.Find(number) != nullptr;
 }
 
 bool QFServerDefintion::HasPreviousProperty(qint32 number) const
 {
     QMutexLocker locker(&EngineLock());
-    return myPreviousProperties->HasKey(KeyOf(number));
+    return myPreviousProperties.Find(number) != nullptr;
 }
 
 QString QFServerDefintion::GetPreviousProperty(qint32 number) const
 {
     QMutexLocker locker(&EngineLock());
-    return TextOf(myPreviousProperties->Value(KeyOf(number)));
-}
-
-QString QFServerDefintion::TextOf(const Variant& value) const
-{
-    if (VariantKind::IsNil(value))
-        return QString();
-    if (VariantKind::IsDouble(value))
-        return NumberText(value.toDouble());
-    return value.toString();
+    const QString* text = myPreviousProperties.Find(number);
+    return text ? *text : QString();
 }
 
 QString QFServerDefintion::NumberText(double value)
@@ -121,8 +110,7 @@ QString QFServerDefintion::NumberText(double value)
 void QFServerDefintion::SaveCurrentToPrevious()
 {
     QMutexLocker locker(&EngineLock());
-    for (int i = 0; i < myProperties->Count(); ++i)
-        myPreviousProperties->SetValue(myProperties->Key(i), TextOf(myProperties->ValueAt(i)));
+    myPreviousProperties.CopyTextsFrom(myProperties);
 }
 
 void QFServerDefintion::PushValue(const QString& value)
@@ -167,13 +155,15 @@ DictionaryRef QFServerDefintion::GetDictionary() const
 {
     QMutexLocker locker(&EngineLock());
     DictionaryRef saved = Dictionary::Create();
-    for (int i = 0; i < myProperties->Count(); ++i) {
-        const Variant key = myProperties->Key(i);
-        // The account's secrets stay out of every document.
-        if (VariantKind::SameKey(key, KeyOf(SensorProperty::UserId)) ||
-            VariantKind::SameKey(key, KeyOf(SensorProperty::Password)))
+    for (const PropertyTable::Entry& entry : myProperties.Entries()) {
+        if (entry.isTypeKey) {
+            saved->SetValue(SensorProperty::KTypeKey, Base64Lines(entry.text));
             continue;
-        saved->SetValue(key, Base64Lines(TextOf(myProperties->ValueAt(i))));
+        }
+        // The account's secrets stay out of every document.
+        if (entry.number == SensorProperty::UserId || entry.number == SensorProperty::Password)
+            continue;
+        saved->SetValue(Variant(static_cast<int>(entry.number)), Base64Lines(entry.text));
     }
     return saved;
 }
@@ -198,4 +188,58 @@ void QFServerDefintion::PerformShellCommand(const QString& command) const
     target->Show();
     target->SetTitle(kTranscriptTitle);
     target->DoCommand(line + kLineEnd);
+}
+
+// ---- The property table ---------------------------------------------------
+
+const QString* QFServerDefintion::PropertyTable::Find(qint32 number) const
+{
+    for (const Entry& entry : myEntries) {
+        if (entry.number == number && !entry.isTypeKey)
+            return &entry.text;
+    }
+    return nullptr;
+}
+
+QFServerDefintion::PropertyTable::Entry* QFServerDefintion::PropertyTable::FindEntry(qint32 number, bool isTypeKey)
+{
+    for (Entry& entry : myEntries) {
+        if (entry.number == number && entry.isTypeKey == isTypeKey)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void QFServerDefintion::PropertyTable::Set(qint32 number, const QString& text)
+{
+    if (Entry* entry = FindEntry(number, false))
+        entry->text = text;
+    else
+        myEntries.push_back({number, false, text});
+}
+
+void QFServerDefintion::PropertyTable::SetTypeKey(const QString& text)
+{
+    if (Entry* entry = FindEntry(0, true))
+        entry->text = text;
+    else
+        myEntries.push_back({0, true, text});
+}
+
+void QFServerDefintion::PropertyTable::CopyTextsFrom(const PropertyTable& source)
+{
+    // Keys are only ever added, so the copy's keys normally stand in the
+    // same places as the source's and each entry is found at once.
+    const size_t count = source.myEntries.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Entry& from = source.myEntries[i];
+        Entry* to = i < myEntries.size() && myEntries[i].number == from.number &&
+                            myEntries[i].isTypeKey == from.isTypeKey
+                        ? &myEntries[i]
+                        : FindEntry(from.number, from.isTypeKey);
+        if (to)
+            to->text = from.text;
+        else
+            myEntries.push_back(from);
+    }
 }

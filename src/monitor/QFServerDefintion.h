@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/QFStringRingBuffer.h"
 #include "framework/Dictionary.h"
@@ -72,10 +73,38 @@ private:
         int x0, y0, w, h;
     };
     void DrawChart(Graphics& g, const ChartBox& box) const;
-    QString TextOf(const Variant& value) const;
 
-    DictionaryRef myProperties;
+    // The properties in the order their keys were first set: numbers and
+    // the one text key "kType", each with its text form. A sensor holds a
+    // dozen or so and every probe reads and writes several, so a scan over
+    // plain numbers serves better than a dictionary of variants. A number
+    // stored as a double keeps its text form, which is all anyone reads.
+    class PropertyTable {
+    public:
+        struct Entry {
+            qint32 number;
+            bool isTypeKey;
+            QString text;
+        };
+
+        PropertyTable() { myEntries.reserve(kTypicalCount); }
+        const QString* Find(qint32 number) const;
+        void Set(qint32 number, const QString& text);
+        void SetTypeKey(const QString& text);
+        // Stores every entry of source under its key here, keys new here
+        // added at the end in source's order.
+        void CopyTextsFrom(const PropertyTable& source);
+        void Clear() { myEntries.clear(); }
+        const std::vector<Entry>& Entries() const { return myEntries; }
+
+    private:
+        static constexpr size_t kTypicalCount = 16;
+        Entry* FindEntry(qint32 number, bool isTypeKey);
+        std::vector<Entry> myEntries;
+    };
+
+    PropertyTable myProperties;
     std::optional<QDateTime> myDownSinceDate;
     QFStringRingBuffer myValueBuffer;
-    DictionaryRef myPreviousProperties;
+    PropertyTable myPreviousProperties;
 };

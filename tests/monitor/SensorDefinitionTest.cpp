@@ -229,6 +229,39 @@ TEST(SensorDefinition, SavedFormReloadsToEveryPropertyButTheAccount)
     EXPECT_EQ(DecodeSaved(d.GetDictionary()->Value(1)), "Ünïcødé ✓ name");
 }
 
+TEST(SensorDefinition, SavedFormKeepsTheOrderKeysWereFirstSetAndTellsZeroFromKType)
+{
+    QFServerDefintion d;
+    d.SetProperty(SensorProperty::Port, QStringLiteral("80"));
+    d.SetProperty(0, QStringLiteral("zero"));
+    d.SetProperty(-7, QStringLiteral("minus seven"));
+    d.SetProperty(SensorProperty::Name, QStringLiteral("renamed"));
+    d.SetProperty(SensorProperty::Port, QStringLiteral("8080"));
+    EXPECT_EQ(d.GetProperty(0), "zero");
+    EXPECT_EQ(d.GetProperty(-7), "minus seven");
+
+    const DictionaryRef saved = d.GetDictionary();
+    const QList<Variant> expectedKeys = {5, 20, 1, 2, QStringLiteral("kType"), 30, 0, -7};
+    ASSERT_EQ(saved->Count(), expectedKeys.size());
+    for (int i = 0; i < saved->Count(); ++i) {
+        EXPECT_TRUE(VariantKind::SameKey(saved->Key(i), expectedKeys[i])) << i;
+        EXPECT_EQ(saved->Key(i).typeId(), expectedKeys[i].typeId()) << i;
+    }
+    EXPECT_EQ(DecodeSaved(saved->Value(QStringLiteral("kType"))), "sensor");
+    EXPECT_EQ(DecodeSaved(saved->Value(0)), "zero");
+    EXPECT_EQ(DecodeSaved(saved->Value(1)), "renamed");
+    EXPECT_EQ(DecodeSaved(saved->Value(30)), "8080");
+
+    d.SaveCurrentToPrevious();
+    EXPECT_EQ(d.GetPreviousProperty(0), "zero");
+    EXPECT_EQ(d.GetPreviousProperty(30), "8080");
+    // Starting over drops every key but the defaults, previous values too.
+    d.Constructor();
+    EXPECT_FALSE(d.HasProperty(0));
+    EXPECT_FALSE(d.HasPreviousProperty(30));
+    EXPECT_EQ(d.GetDictionary()->Count(), 5);
+}
+
 TEST(SensorDefinition, SavedBase64IsBrokenIntoLinesOf76)
 {
     const struct {
