@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "support/QtPrinters.h"
@@ -68,6 +69,22 @@ TEST(TCPSocket, ConnectsToAListenerAndMeasuresTheTime)
         EXPECT_LT(socket.ConnectMicroseconds(), TCPSocket::kConnectDeadlineSeconds * 1e6);
         socket.Close();
         EXPECT_FALSE(socket.IsConnected());
+    }
+}
+
+TEST(TCPSocket, EveryNumericFormOfTheLoopbackAddressConnects)
+{
+    TcpListenerPeer listener;
+    ASSERT_TRUE(listener.Start());
+    // Dotted decimal, the shorter and octal or hexadecimal forms the
+    // resolver also reads, and the bracketed form of a URL.
+    for (const char* address : {"127.0.0.1", "[127.0.0.1]", "127.1", "127.0.1", "0x7f.0.0.1", "0177.0.0.1",
+                                "127.000.000.001", "2130706433"}) {
+        RecordingTCPSocket socket;
+        socket.SetAddress(QString::fromLatin1(address));
+        socket.SetPort(listener.Port());
+        socket.Connect();
+        EXPECT_EQ(socket.events, QStringList({"connected"})) << address;
     }
 }
 
@@ -157,6 +174,42 @@ TEST(TCPSocket, AStopRequestAbortsAHangingConnect)
     EXPECT_GE(connectTime.load(), 250);
     EXPECT_LT(connectTime.load(), TCPSocket::kConnectDeadlineSeconds * 1000);
     EXPECT_EQ(socket.events, QStringList({QStringLiteral("error %1").arg(TCPSocket::kErrorAborted)}));
+}
+
+// A thread keeps one wake-up descriptor for all its connects, so an abort
+// that lands as one connect ends (here mostly during its name lookup) must
+// not end the next connect on the same thread.
+TEST(TCPSocket, AnAbortLandingAsAConnectEndsLeavesTheNextConnectAlone)
+{
+    TcpListenerPeer listener;
+    ASSERT_TRUE(listener.Start());
+    std::mt19937 random(7);
+    int abortedFirst = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::shared_ptr<AbortToken> token = AbortToken::Create();
+        RecordingTCPSocket first;
+        first.SetAbortToken(token);
+        first.SetAddress(QStringLiteral("localhost"));
+        first.SetPort(listener.Port());
+        const auto abortAt = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 400);
+        std::thread racer([&] {
+            while (std::chrono::steady_clock::now() < abortAt) {
+            }
+            token->Abort();
+        });
+        first.Connect();
+        racer.join();
+        if (first.events == QStringList({QStringLiteral("error %1").arg(TCPSocket::kErrorAborted)}))
+            ++abortedFirst;
+
+        RecordingTCPSocket next;
+        next.SetAbortToken(AbortToken::Create());
+        next.SetAddress(QStringLiteral("127.0.0.1"));
+        next.SetPort(listener.Port());
+        next.Connect();
+        ASSERT_EQ(next.events, QStringList({"connected"})) << "after " << i << " rounds";
+    }
+    EXPECT_GT(abortedFirst, 0) << "no abort landed inside a connect";
 }
 
 TEST(TCPSocket, ConnectsAgainAfterClose)
