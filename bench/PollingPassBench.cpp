@@ -5,14 +5,21 @@
 // reused libcurl handle (HTTP/1.0, a fresh connection each). The first pass
 // also writes one log row per sensor ("new" to "up"), so it is printed
 // apart from the steady passes that follow. The framework's sockets alone
-// are timed too, to show which share of the pass is theirs. Goal: the
+// are timed too, to show which share of the pass is theirs.
+//
+// The steady passes, raw loops and socket loops run in rounds, one of each
+// per round in an order that rotates from round to round, so a change of
+// the machine's load or of the kernel's connection tables during the run
+// weighs on all three alike. Each round gives its own ratio of pass to raw
+// loop; the figure that counts is the median of those ratios. Goal: the
 // steady pass within 1.3x of the raw loop.
 //
-//   bench_polling_pass [tcp-sensors] [http-sensors] [passes]
+//   bench_polling_pass [tcp-sensors] [http-sensors] [rounds]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
 
@@ -40,13 +47,16 @@ struct Figures {
     std::vector<double> steadyPasses;
     std::vector<double> rawLoops;
     std::vector<double> socketLoops;
+    // Per round: steady pass / raw loop, and socket loop / raw loop.
+    std::vector<double> passRatios;
+    std::vector<double> socketRatios;
     int notUp = 0;
 };
 
-// Runs one first pass, then passes, raw loops and loops of the framework's
-// socket alone in turns.
+// Runs one first pass, then the rounds of a steady pass, a raw loop and a
+// loop of the framework's socket alone.
 template <typename RawLoop, typename SocketLoop>
-Figures Measure(QFServerManager& engine, const std::vector<QFServerDefintionRef>& sensors, int passes,
+Figures Measure(QFServerManager& engine, const std::vector<QFServerDefintionRef>& sensors, int rounds,
                 RawLoop rawLoop, SocketLoop socketLoop)
 {
     Figures figures;
@@ -55,19 +65,34 @@ Figures Measure(QFServerManager& engine, const std::vector<QFServerDefintionRef>
         engine.GetServerList().assign(sensors.begin(), sensors.end());
     }
     QElapsedTimer timer;
-    timer.start();
-    engine.DoRegularTask();
-    figures.firstPass = timer.nsecsElapsed() / 1e6;
-    for (int i = 0; i < passes; ++i) {
+    auto timed = [&timer](auto&& work) {
         timer.restart();
-        engine.DoRegularTask();
-        figures.steadyPasses.push_back(timer.nsecsElapsed() / 1e6);
-        timer.restart();
-        rawLoop();
-        figures.rawLoops.push_back(timer.nsecsElapsed() / 1e6);
-        timer.restart();
-        socketLoop();
-        figures.socketLoops.push_back(timer.nsecsElapsed() / 1e6);
+        work();
+        return timer.nsecsElapsed() / 1e6;
+    };
+    figures.firstPass = timed([&] { engine.DoRegularTask(); });
+    for (int round = 0; round < rounds; ++round) {
+        double pass = 0;
+        double raw = 0;
+        double socket = 0;
+        for (int step = 0; step < 3; ++step) {
+            switch ((round + step) % 3) {
+            case 0:
+                pass = timed([&] { engine.DoRegularTask(); });
+                break;
+            case 1:
+                raw = timed(rawLoop);
+                break;
+            default:
+                socket = timed(socketLoop);
+                break;
+            }
+        }
+        figures.steadyPasses.push_back(pass);
+        figures.rawLoops.push_back(raw);
+        figures.socketLoops.push_back(socket);
+        figures.passRatios.push_back(pass / raw);
+        figures.socketRatios.push_back(socket / raw);
     }
     for (const QFServerDefintionRef& sensor : sensors) {
         if (sensor->GetProperty(SensorProperty::Status) != SensorStatus::Up)
@@ -78,19 +103,24 @@ Figures Measure(QFServerManager& engine, const std::vector<QFServerDefintionRef>
     return figures;
 }
 
+constexpr double kGoal = 1.3;
+
 void Print(const char* what, const char* raw, const char* socket, int count, const Figures& f)
 {
     const double steady = Median(f.steadyPasses);
     const double rawMs = Median(f.rawLoops);
-    const double ratio = steady / rawMs;
-    const double firstRatio = f.firstPass / rawMs;
-    std::printf("%s: %d sensors, median of %zu passes\n", what, count, f.steadyPasses.size());
-    std::printf("  first pass (with %d log rows) : %9.1f ms  (%.2fx)\n", count, f.firstPass, firstRatio);
-    std::printf("  steady pass                   : %9.1f ms\n", steady);
-    std::printf("  %-29s : %9.1f ms\n", raw, rawMs);
-    std::printf("  %-29s : %9.1f ms  (the framework's part)\n", socket, Median(f.socketLoops));
-    std::printf("  steady ratio                  : %.2f (goal: at most 1.30) %s\n", ratio,
-                ratio <= 1.3 ? "met" : "MISSED");
+    const double ratio = Median(f.passRatios);
+    std::printf("%s: %d sensors, medians of %zu rounds\n", what, count, f.steadyPasses.size());
+    std::printf("  first pass (with %d log rows) : %9.1f ms  (%.2fx the raw loop)\n", count, f.firstPass,
+                f.firstPass / rawMs);
+    std::printf("  steady pass                   : %9.1f ms  (%.1f us a sensor)\n", steady, steady * 1000 / count);
+    std::printf("  %-29s : %9.1f ms  (%.1f us a sensor)\n", raw, rawMs, rawMs * 1000 / count);
+    std::printf("  %-29s : %9.1f ms  (%.2fx the raw loop: the framework's part)\n", socket, Median(f.socketLoops),
+                Median(f.socketRatios));
+    std::printf("  steady pass / raw loop        : %.2f (rounds from %.2f to %.2f; goal: at most %.2f) %s\n", ratio,
+                *std::min_element(f.passRatios.begin(), f.passRatios.end()),
+                *std::max_element(f.passRatios.begin(), f.passRatios.end()), kGoal,
+                ratio <= kGoal ? "goal met" : "goal missed");
     if (f.notUp)
         std::printf("  warning: %d sensors not up\n", f.notUp);
 }
@@ -103,10 +133,10 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Norvane"));
     const int tcpCount = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
     const int httpCount = argc > 2 ? QByteArray(argv[2]).toInt() : 200;
-    const int passes = argc > 3 ? QByteArray(argv[3]).toInt() : 7;
+    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 9;
     QTemporaryDir home;
-    if (tcpCount <= 0 || httpCount <= 0 || passes <= 0 || !home.isValid()) {
-        std::fprintf(stderr, "usage: bench_polling_pass [tcp-sensors] [http-sensors] [passes]\n");
+    if (tcpCount <= 0 || httpCount <= 0 || rounds <= 0 || !home.isValid()) {
+        std::fprintf(stderr, "usage: bench_polling_pass [tcp-sensors] [http-sensors] [rounds]\n");
         return 2;
     }
     qputenv("NORVANE_HOME", home.path().toLocal8Bit());
@@ -123,6 +153,7 @@ int main(int argc, char** argv)
     QFServerManager engine;
     ui.counting = true;
 
+    int bareFailures = 0;
     std::vector<QFServerDefintionRef> tcpSensors;
     for (int i = 0; i < tcpCount; ++i) {
         QFServerDefintionRef sensor = QFServerDefintion::Create();
@@ -133,10 +164,11 @@ int main(int argc, char** argv)
         tcpSensors.push_back(sensor);
     }
     const Figures tcp = Measure(
-        engine, tcpSensors, passes,
+        engine, tcpSensors, rounds,
         [&] {
             for (int i = 0; i < tcpCount; ++i)
-                Bench::BareConnectMicroseconds(listener.Port(), &Clock::Microseconds);
+                if (Bench::BareConnectMicroseconds(listener.Port(), &Clock::Microseconds) < 0)
+                    ++bareFailures;
         },
         [&] {
             for (int i = 0; i < tcpCount; ++i) {
@@ -161,20 +193,20 @@ int main(int argc, char** argv)
     int curlFailures = 0;
     const QString pageURL = QString::fromLatin1(url);
     const Figures http = Measure(
-        engine, httpSensors, passes,
+        engine, httpSensors, rounds,
         [&] {
-        for (int i = 0; i < httpCount; ++i) {
-            curl_easy_reset(curl);
-            curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-            curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-            curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-            curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
-            if (curl_easy_perform(curl) != CURLE_OK)
-                ++curlFailures;
-        }
+            for (int i = 0; i < httpCount; ++i) {
+                curl_easy_reset(curl);
+                curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+                curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+                curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+                curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+                curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+                curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
+                curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
+                if (curl_easy_perform(curl) != CURLE_OK)
+                    ++curlFailures;
+            }
         },
         [&] {
             for (int i = 0; i < httpCount; ++i) {
@@ -188,7 +220,8 @@ int main(int argc, char** argv)
 
     Print("TCP pass", "bare connects", "TCPSocket connects", tcpCount, tcp);
     Print("simple HTTP pass", "libcurl GET loop", "HTTPSocket GET loop", httpCount, http);
-    if (curlFailures || ui.messages)
-        std::printf("warning: %d raw GETs failed, %d messages\n", curlFailures, ui.messages);
+    if (bareFailures || curlFailures || ui.messages)
+        std::printf("warning: %d bare connects and %d raw GETs failed, %d messages\n", bareFailures, curlFailures,
+                    ui.messages);
     return 0;
 }
