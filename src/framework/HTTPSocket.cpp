@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <mutex>
 
@@ -11,6 +12,10 @@
 
 namespace {
 
+const QByteArray kHostName = QByteArrayLiteral("Host");
+const QByteArray kAcceptName = QByteArrayLiteral("Accept");
+const QByteArray kAcceptLanguageName = QByteArrayLiteral("Accept-Language");
+const QByteArray kAuthorizationName = QByteArrayLiteral("Authorization");
 const QByteArray kDefaultAccept = QByteArrayLiteral("*/*");
 const QByteArray kDefaultAcceptLanguage = QByteArrayLiteral("en");
 // A header block larger than this is no reply we can use.
@@ -66,9 +71,9 @@ public:
     {
         ThreadCurl& shared = CurrentThreadCurl();
         if (!shared.busy) {
+            // Perform resets the handle before each attempt.
             myShared = &shared;
             shared.busy = true;
-            curl_easy_reset(shared.easy);
             myHandles = &shared;
         } else {
             myOwn = std::make_unique<ThreadCurl>();
@@ -115,23 +120,65 @@ bool IsIPv6Character(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
 }
 
+// Digits in dot-separated groups, as an IPv4 address is written: always a
+// plausible host name, known without the labels' full check.
+bool IsDottedNumber(QByteArrayView host)
+{
+    if (host.isEmpty() || host.size() > 15 || host.startsWith('.') || host.endsWith('.'))
+        return false;
+    char previous = 0;
+    for (char c : host) {
+        if (!(c >= '0' && c <= '9') && !(c == '.' && previous != '.'))
+            return false;
+        previous = c;
+    }
+    return true;
+}
+
+bool NeedsEncoding(char c)
+{
+    switch (c) {
+    case ' ':
+    case '"':
+    case '<':
+    case '>':
+    case '\\':
+    case '^':
+    case '`':
+    case '{':
+    case '|':
+    case '}':
+        return true;
+    default:
+        return uchar(c) >= 0x80;
+    }
+}
+
 // Path and query go out as given; only bytes that cannot stand in a request
 // line (blanks, quotes, non-ASCII and the like) are percent-encoded.
-QByteArray EncodeTarget(const QByteArray& target)
+void AppendEncodedTarget(QByteArray& out, QByteArrayView target)
 {
-    static const QByteArray kEncoded = QByteArrayLiteral(" \"<>\\^`{|}");
-    QByteArray out;
-    out.reserve(target.size());
-    for (char c : target) {
-        const uchar u = uchar(c);
-        if (u >= 0x80 || kEncoded.contains(c)) {
+    static const char kHexDigits[] = "0123456789ABCDEF";
+    qsizetype plain = 0;
+    while (plain < target.size() && !NeedsEncoding(target[plain]))
+        ++plain;
+    out += target.first(plain);
+    for (char c : target.sliced(plain)) {
+        if (NeedsEncoding(c)) {
+            const uchar u = uchar(c);
             out += '%';
-            out += QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
+            out += kHexDigits[u >> 4];
+            out += kHexDigits[u & 0x0f];
         } else {
             out += c;
         }
     }
-    return out;
+}
+
+QByteArrayView NumberText(int number, char (&buffer)[16])
+{
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return QByteArrayView(buffer, result.ptr - buffer);
 }
 
 // Whatever stands before "://" picks plain HTTP or, for https, TLS; the
@@ -140,80 +187,93 @@ QByteArray EncodeTarget(const QByteArray& target)
 RequestTarget ParseURL(const QString& url)
 {
     RequestTarget result;
-    QByteArray text = url.toUtf8();
+    const QByteArray text = url.toUtf8();
     if (HasControl(text))
         return result;
-    QByteArray rest = text;
-    const int schemeEnd = text.indexOf("://");
+    QByteArrayView rest(text);
+    const qsizetype schemeEnd = rest.indexOf("://");
     if (schemeEnd >= 0) {
-        result.tls = text.left(schemeEnd).toLower() == "https";
-        rest = text.mid(schemeEnd + 3);
+        result.tls = rest.first(schemeEnd).compare("https", Qt::CaseInsensitive) == 0;
+        rest = rest.sliced(schemeEnd + 3);
     }
-    const int fragment = rest.indexOf('#');
+    const qsizetype fragment = rest.indexOf('#');
     if (fragment >= 0)
-        rest.truncate(fragment);
-    int authorityEnd = int(rest.size());
+        rest = rest.first(fragment);
+    qsizetype authorityEnd = rest.size();
     for (char stop : {'/', '?'}) {
-        const int at = rest.indexOf(stop);
+        const qsizetype at = rest.indexOf(stop);
         if (at >= 0 && at < authorityEnd)
             authorityEnd = at;
     }
-    QByteArray authority = rest.left(authorityEnd);
-    QByteArray target = rest.mid(authorityEnd);
-    if (target.isEmpty() || target.startsWith('?'))
-        target.prepend('/');
-    const int userInfoEnd = authority.lastIndexOf('@');
+    QByteArrayView authority = rest.first(authorityEnd);
+    const QByteArrayView target = rest.sliced(authorityEnd);
+    const bool slashFirst = target.isEmpty() || target.startsWith('?');
+    const qsizetype userInfoEnd = authority.lastIndexOf('@');
     if (userInfoEnd >= 0)
-        authority = authority.mid(userInfoEnd + 1);
+        authority = authority.sliced(userInfoEnd + 1);
 
-    QByteArray host;
-    QByteArray portText;
+    QByteArrayView host;
+    QByteArrayView portText;
     if (authority.startsWith('[')) {
-        const int close = authority.indexOf(']');
+        const qsizetype close = authority.indexOf(']');
         if (close < 0)
             return result;
-        host = authority.left(close + 1);
-        const QByteArray inner = authority.mid(1, close - 1);
+        host = authority.first(close + 1);
+        const QByteArrayView inner = authority.sliced(1, close - 1);
         if (inner.isEmpty())
             return result;
         for (char c : inner)
             if (!IsIPv6Character(c))
                 return result;
-        const QByteArray after = authority.mid(close + 1);
+        const QByteArrayView after = authority.sliced(close + 1);
         if (!after.isEmpty()) {
             if (!after.startsWith(':'))
                 return result;
-            portText = after.mid(1);
+            portText = after.sliced(1);
             if (portText.isEmpty())
                 return result;
         }
     } else {
-        const int colon = authority.indexOf(':');
-        host = colon >= 0 ? authority.left(colon) : authority;
+        const qsizetype colon = authority.indexOf(':');
+        host = colon >= 0 ? authority.first(colon) : authority;
         if (colon >= 0) {
-            portText = authority.mid(colon + 1);
+            portText = authority.sliced(colon + 1);
             if (portText.isEmpty())
                 return result;
         }
-        if (!HostNames::IsPlausibleHostName(host))
+        if (!IsDottedNumber(host) && !HostNames::IsPlausibleHostName(host.toByteArray()))
             return result;
     }
     int port = result.tls ? 443 : 80;
     if (!portText.isEmpty()) {
         if (portText.size() > 5)
             return result;
-        for (char c : portText)
+        port = 0;
+        for (char c : portText) {
             if (c < '0' || c > '9')
                 return result;
-        port = portText.toInt();
+            port = port * 10 + (c - '0');
+        }
         if (port < 1 || port > 65535)
             return result;
     }
-    result.hostHeader = host;
-    if (!portText.isEmpty())
-        result.hostHeader += ':' + QByteArray::number(port);
-    result.curlUrl = (result.tls ? QByteArrayLiteral("https://") : QByteArrayLiteral("http://")) + host + ':' +
-                     QByteArray::number(port) + EncodeTarget(target);
+    char digits[16];
+    const QByteArrayView portDigits = NumberText(port, digits);
+    result.hostHeader.reserve(host.size() + 1 + portDigits.size());
+    result.hostHeader += host;
+    if (!portText.isEmpty()) {
+        result.hostHeader += ':';
+        result.hostHeader += portDigits;
+    }
+    const QByteArrayView scheme = result.tls ? QByteArrayView("https://") : QByteArrayView("http://");
+    result.curlUrl.reserve(scheme.size() + host.size() + 1 + portDigits.size() + 1 + target.size());
+    result.curlUrl += scheme;
+    result.curlUrl += host;
+    result.curlUrl += ':';
+    result.curlUrl += portDigits;
+    if (slashFirst)
+        result.curlUrl += '/';
+    AppendEncodedTarget(result.curlUrl, target);
     result.ok = true;
     return result;
 }
@@ -225,18 +285,21 @@ bool IsHeaderNameCharacter(char c)
 
 // Parses the status code of a line "HTTP/x.y NNN reason"; 0 when the line
 // holds none.
-int StatusOfLine(const QByteArray& line)
+int StatusOfLine(QByteArrayView line)
 {
-    const int blank = line.indexOf(' ');
+    const qsizetype blank = line.indexOf(' ');
     if (blank < 0)
         return 0;
-    const QByteArray code = line.mid(blank + 1, 3);
-    if (code.size() != 3)
+    const QByteArrayView rest = line.sliced(blank + 1);
+    if (rest.size() < 3)
         return 0;
-    for (char c : code)
+    int code = 0;
+    for (char c : rest.first(3)) {
         if (c < '0' || c > '9')
             return 0;
-    return code.toInt();
+        code = code * 10 + (c - '0');
+    }
+    return code;
 }
 
 }  // namespace
@@ -279,7 +342,9 @@ size_t HTTPSocket::Transfer::OnHeader(char* data, size_t size, size_t count, voi
         t->headerOverflow = true;
         return 0;
     }
-    QByteArray line(data, qsizetype(length));
+    // Read in place: a reply's few header lines need no copies but the
+    // texts that HTTPHeaders keeps.
+    QByteArrayView line(data, qsizetype(length));
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     try {
@@ -297,9 +362,9 @@ size_t HTTPSocket::Transfer::OnHeader(char* data, size_t size, size_t count, voi
         } else if (line.startsWith(' ') || line.startsWith('\t')) {
             t->headers.ContinueLast(QString::fromLatin1(line.trimmed()));
         } else {
-            const int colon = line.indexOf(':');
-            const QByteArray name = colon >= 0 ? line.left(colon).trimmed() : line.trimmed();
-            const QByteArray value = colon >= 0 ? line.mid(colon + 1).trimmed() : QByteArray();
+            const qsizetype colon = line.indexOf(':');
+            const QByteArrayView name = (colon >= 0 ? line.first(colon) : line).trimmed();
+            const QByteArrayView value = colon >= 0 ? line.sliced(colon + 1).trimmed() : QByteArrayView();
             t->headers.Append(QString::fromLatin1(name), QString::fromLatin1(value));
             if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
                 bool ok = false;
@@ -455,8 +520,11 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
         // Exactly the headers of the request: Host as the URL gives it,
         // Accept, Accept-Language, the caller's, and credentials only when
         // a 401 asked for them.
-        QList<QPair<QByteArray, QByteArray>> headers = {
-            {"Host", target.hostHeader}, {"Accept", kDefaultAccept}, {"Accept-Language", kDefaultAcceptLanguage}};
+        QList<QPair<QByteArray, QByteArray>> headers;
+        headers.reserve(4 + myRequestHeaders.size());
+        headers.append({kHostName, target.hostHeader});
+        headers.append({kAcceptName, kDefaultAccept});
+        headers.append({kAcceptLanguageName, kDefaultAcceptLanguage});
         for (const auto& header : myRequestHeaders) {
             const QByteArray name = header.first.toUtf8();
             bool replaced = false;
@@ -470,12 +538,19 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
                 headers.append({name, header.second.toUtf8()});
         }
         if (!credentials.isEmpty())
-            headers.append({"Authorization", "Basic " + credentials});
+            headers.append({kAuthorizationName, "Basic " + credentials});
         curl_slist* list = nullptr;
+        QByteArray line;
         for (const auto& header : headers) {
             // "Name;" is curl's way of sending a header with an empty value.
-            const QByteArray line =
-                header.second.isEmpty() ? header.first + ';' : header.first + ": " + header.second;
+            line.clear();
+            line += header.first;
+            if (header.second.isEmpty()) {
+                line += ';';
+            } else {
+                line += ": ";
+                line += header.second;
+            }
             list = curl_slist_append(list, line.constData());
         }
         // Nothing curl would add on its own.
