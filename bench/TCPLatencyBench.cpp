@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     std::printf("  bare connect()                  : median %8.1f us   p99 %8.1f us\n", bareMedian,
                 Bench::Percentile(bare, 99));
     std::printf("  median ratio                    : %.2f (goal: at most 1.50) %s\n", ratio,
-                ratio <= 1.5 ? "met" : "MISSED");
+                ratio <= 1.5 ? "goal met" : "goal missed");
     if (failed || ui.messages)
         std::printf("  warning: %d failed connects, %d messages\n", failed, ui.messages);
     return 0;
