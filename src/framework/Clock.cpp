@@ -23,6 +23,13 @@ QDateTime Clock::Now()
     return QDateTime::currentDateTime();
 }
 
+qint64 Clock::MSecsSinceEpoch()
+{
+    if (const ClockSource* source = theInstalled.load(std::memory_order_acquire))
+        return source->MSecsSinceEpoch();
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 double Clock::Microseconds()
 {
     if (const ClockSource* source = theInstalled.load(std::memory_order_acquire))

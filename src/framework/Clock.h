@@ -9,6 +9,9 @@ class ClockSource {
 public:
     virtual ~ClockSource() = default;
     virtual QDateTime Now() const = 0;
+    // The same instant as Now, as milliseconds since 1970 UTC. Reading it
+    // needs no time-zone work, which makes it the cheap way to stamp checks.
+    virtual qint64 MSecsSinceEpoch() const { return Now().toMSecsSinceEpoch(); }
     // Microseconds since an arbitrary fixed start; never goes backwards.
     virtual double Microseconds() const = 0;
 };
@@ -17,6 +20,8 @@ namespace Clock {
 
 // The current local date-time, to the millisecond.
 QDateTime Now();
+// Now as milliseconds since 1970-01-01 00:00:00 UTC.
+qint64 MSecsSinceEpoch();
 // The monotonic microsecond count (CLOCK_MONOTONIC), whole microseconds.
 double Microseconds();
 

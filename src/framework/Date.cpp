@@ -8,21 +8,26 @@ namespace {
 const QString kSQLDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 }
 
-Date::Date() : myWhen(Clock::Now().toLocalTime()) {}
+Date::Date() : myMSecs(Clock::MSecsSinceEpoch()) {}
 
-Date::Date(const QDateTime& when) : myWhen(when.toLocalTime()) {}
+Date::Date(const QDateTime& when) : myMSecs(when.toMSecsSinceEpoch()) {}
 
 Date Date::FromTotalSeconds(double seconds)
 {
-    return Date(QDateTime::fromSecsSinceEpoch(qint64(std::floor(seconds))));
+    return Date(qint64(std::floor(seconds)) * 1000);
 }
 
 double Date::TotalSeconds() const
 {
-    return std::floor(double(myWhen.toMSecsSinceEpoch()) / 1000.0);
+    return std::floor(double(myMSecs) / 1000.0);
 }
 
 QString Date::SQLDateTime() const
 {
-    return myWhen.toString(kSQLDateTimeFormat);
+    return ToDateTime().toString(kSQLDateTimeFormat);
+}
+
+QDateTime Date::ToDateTime() const
+{
+    return QDateTime::fromMSecsSinceEpoch(myMSecs).toLocalTime();
 }

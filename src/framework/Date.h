@@ -19,10 +19,15 @@ public:
     // "YYYY-MM-DD HH:MM:SS", local time, zero-padded.
     QString SQLDateTime() const;
 
-    QDateTime ToDateTime() const { return myWhen; }
+    QDateTime ToDateTime() const;
 
-    bool operator==(const Date& other) const { return myWhen == other.myWhen; }
+    bool operator==(const Date& other) const { return myMSecs == other.myMSecs; }
 
 private:
-    QDateTime myWhen;
+    explicit Date(qint64 msecs) : myMSecs(msecs) {}
+
+    // The instant only: the local calendar form is worked out when asked
+    // for, since the polling thread stamps every check and needs only the
+    // seconds.
+    qint64 myMSecs;
 };
