@@ -131,7 +131,7 @@ void QFModelDB::ConnectToDBUsingFolderItem(const QString& file)
     myDBFolderItem = file;
 }
 
-void QFModelDB::CreateStoreDatabase(const CreationSpec& spec)
+void QFModelDB::CreateStoreDatabase(const CreationPlan& plan)
 {
     db = std::make_unique<Database>();
     const QString file = StoreFile();
@@ -171,16 +171,16 @@ void QFModelDB::CreateStoreDatabase(const CreationSpec& spec)
     // Linux files carry no creator or type codes and no hidden-extension flag;
     // the file's type comes from its name.
 
-    const std::optional<QString> failure = Transact([&] { return db->Execute(spec.tableStatement); }, true);
+    const std::optional<QString> failure = Transact([&] { return db->Execute(plan.tableStatement); }, true);
     if (failure)
         Ui::MsgBox(kTableFailed + *failure);
-    else if (spec.fillTable)
-        spec.fillTable();
+    else if (plan.fillTable)
+        plan.fillTable();
 
     if (!QFileInfo::exists(file))
         Ui::MsgBox(kFileSystemTrouble);
     else if (!failure)
-        Ui::MsgBox(spec.successMessage(file));
+        Ui::MsgBox(plan.successMessage(file));
     myDBFolderItem = file;
 }
 

@@ -67,7 +67,7 @@ protected:
     QFModelDB() = default;
 
     // What a store's file creation differs in.
-    struct CreationSpec {
+    struct CreationPlan {
         QString tableStatement;
         // The message shown once the file exists, given the file's path.
         std::function<QString(const QString& file)> successMessage;
@@ -75,7 +75,7 @@ protected:
         std::function<void()> fillTable;
     };
     // The creation procedure every store's CreateEmptyDatabase runs.
-    void CreateStoreDatabase(const CreationSpec& spec);
+    void CreateStoreDatabase(const CreationPlan& plan);
 
     // The store's file in the data folder.
     QString StoreFile();

@@ -46,14 +46,14 @@ QString QFModelDB_Commands::DBName()
 
 void QFModelDB_Commands::CreateEmptyDatabase()
 {
-    CreationSpec spec;
-    spec.tableStatement = kTableStatement;
-    spec.fillTable = [this] { CreateDefaultItems(); };
-    spec.successMessage = [](const QString&) {
+    CreationPlan plan;
+    plan.tableStatement = kTableStatement;
+    plan.fillTable = [this] { CreateDefaultItems(); };
+    plan.successMessage = [](const QString&) {
         return QCoreApplication::applicationName() + kCreated + QStringLiteral("\n\n") + kOnlyOnce +
                QStringLiteral("\n\n");
     };
-    CreateStoreDatabase(spec);
+    CreateStoreDatabase(plan);
 }
 
 void QFModelDB_Commands::NewRecord(const QString& table)

@@ -62,13 +62,13 @@ QString QFModelDB_DBCenter::DBName()
 
 void QFModelDB_DBCenter::CreateEmptyDatabase()
 {
-    CreationSpec spec;
-    spec.tableStatement = kTableStatement;
-    spec.successMessage = [](const QString& file) {
+    CreationPlan plan;
+    plan.tableStatement = kTableStatement;
+    plan.successMessage = [](const QString& file) {
         return QCoreApplication::applicationName() + kCreated + QStringLiteral("\n\n") + kOnlyOnce +
                QStringLiteral("\n\n") + kFileNamed + QFileInfo(file).fileName() + QLatin1Char('\'');
     };
-    CreateStoreDatabase(spec);
+    CreateStoreDatabase(plan);
 }
 
 bool QFModelDB_DBCenter::EnsureFileId()

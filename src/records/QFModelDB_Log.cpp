@@ -33,13 +33,13 @@ QString QFModelDB_Log::DBName()
 
 void QFModelDB_Log::CreateEmptyDatabase()
 {
-    CreationSpec spec;
-    spec.tableStatement = kTableStatement;
-    spec.successMessage = [](const QString&) {
+    CreationPlan plan;
+    plan.tableStatement = kTableStatement;
+    plan.successMessage = [](const QString&) {
         return QCoreApplication::applicationName() + kCreated + QStringLiteral("\n\n") + kOnlyOnce +
                QStringLiteral("\n\n");
     };
-    CreateStoreDatabase(spec);
+    CreateStoreDatabase(plan);
 }
 
 bool QFModelDB_Log::NewRecordWithoutNotification(const QString& table, const DictionaryRef& values)

@@ -33,13 +33,13 @@ QString QFModelDB_Notify::DBName()
 
 void QFModelDB_Notify::CreateEmptyDatabase()
 {
-    CreationSpec spec;
-    spec.tableStatement = kTableStatement;
-    spec.successMessage = [](const QString&) {
+    CreationPlan plan;
+    plan.tableStatement = kTableStatement;
+    plan.successMessage = [](const QString&) {
         return QCoreApplication::applicationName() + kCreated + QStringLiteral("\n\n") + kOnlyOnce +
                QStringLiteral("\n\n");
     };
-    CreateStoreDatabase(spec);
+    CreateStoreDatabase(plan);
 }
 
 void QFModelDB_Notify::NewRecord(const QString& table)

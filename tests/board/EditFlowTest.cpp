@@ -153,13 +153,13 @@ TEST_F(EditFlowTest, CancellingAnEditorAddsNothing)
 TEST_F(EditFlowTest, AKindChosenAndThenCancelledInTheEditorLeavesTheSensorAsItWas)
 {
     // A sensor the device finder listed, kind not yet set.
-    QFServerDefintionRef found = AddSensor(QStringLiteral("10.0.0.9"), SensorKind::Undefined);
-    found->SetProperty(SensorProperty::Address, QStringLiteral("10.0.0.9"));
+    QFServerDefintionRef found = AddSensor(QStringLiteral("127.0.0.9"), SensorKind::Undefined);
+    found->SetProperty(SensorProperty::Address, QStringLiteral("127.0.0.9"));
     ModalScript script;
     script.Then(Choose(2)).Then([](QWidget* w) {
         auto* tcp = qobject_cast<TCPWatcherProperties*>(w);
         ASSERT_NE(tcp, nullptr);
-        EXPECT_EQ(tcp->AddressField->text(), QStringLiteral("10.0.0.9"));
+        EXPECT_EQ(tcp->AddressField->text(), QStringLiteral("127.0.0.9"));
         tcp->AddressField->setText(QStringLiteral("changed"));
         tcp->PortField->setText(QStringLiteral("22"));
         CancelSheet(w);
@@ -167,14 +167,14 @@ TEST_F(EditFlowTest, AKindChosenAndThenCancelledInTheEditorLeavesTheSensorAsItWa
     myBoard->DoEditWatcher(found, myBoard.get());
     EXPECT_TRUE(script.AllRun());
     EXPECT_EQ(found->GetProperty(SensorProperty::Kind), SensorKind::Undefined);
-    EXPECT_EQ(found->GetProperty(SensorProperty::Address), QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(found->GetProperty(SensorProperty::Address), QStringLiteral("127.0.0.9"));
     EXPECT_FALSE(found->HasProperty(SensorProperty::Port));
     EXPECT_EQ(SensorCount(), 1);
 }
 
 TEST_F(EditFlowTest, AKindChosenAndSavedIsWrittenWithTheEditorsFields)
 {
-    QFServerDefintionRef found = AddSensor(QStringLiteral("10.0.0.9"), SensorKind::Undefined);
+    QFServerDefintionRef found = AddSensor(QStringLiteral("127.0.0.9"), SensorKind::Undefined);
     ModalScript script;
     script.Then(Choose(2)).Then(FillAndSave);
     Engine().SetClean();
