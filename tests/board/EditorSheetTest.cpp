@@ -173,16 +173,16 @@ TEST_F(EditorSheetTest, TheTCPEditorNeedsAddressAndPort)
     EXPECT_FALSE(sheet->SaveButton->isEnabled());
 }
 
-TEST_F(EditorSheetTest, TheSampleTCPSensorOpensWithItsAddressAndPort)
+TEST_F(EditorSheetTest, ATCPSensorOpensWithItsAddressAndPort)
 {
     QFServerDefintionRef sensor = QFServerDefintion::Create();
     sensor->SetProperty(SensorProperty::Kind, SensorKind::TCPWatcher);
-    sensor->SetProperty(SensorProperty::Address, QStringLiteral("192.168.1.1"));
+    sensor->SetProperty(SensorProperty::Address, QStringLiteral("127.0.0.21"));
     sensor->SetProperty(SensorProperty::Port, QStringLiteral("80"));
-    sensor->SetProperty(SensorProperty::Name, QStringLiteral("IP 192.168.1.1"));
+    sensor->SetProperty(SensorProperty::Name, QStringLiteral("IP 127.0.0.21"));
     auto* sheet = OpenSheet<TCPWatcherProperties>(sensor);
-    EXPECT_EQ(sheet->NameField->text(), QStringLiteral("IP 192.168.1.1"));
-    EXPECT_EQ(sheet->AddressField->text(), QStringLiteral("192.168.1.1"));
+    EXPECT_EQ(sheet->NameField->text(), QStringLiteral("IP 127.0.0.21"));
+    EXPECT_EQ(sheet->AddressField->text(), QStringLiteral("127.0.0.21"));
     EXPECT_EQ(sheet->PortField->text(), QStringLiteral("80"));
     EXPECT_TRUE(sheet->SaveButton->isEnabled());
 }
@@ -240,7 +240,7 @@ TEST_F(EditorSheetTest, ThePortPopupOffersTheWellKnownPortsAndFillsTheField)
 TEST_F(EditorSheetTest, TheHTTPEditorNeedsAURLAndKeepsItsSlash)
 {
     QFServerDefintionRef sensor = QFServerDefintion::Create();
-    sensor->SetProperty(SensorProperty::Address, QStringLiteral("10.0.0.7"));  // found by the device finder
+    sensor->SetProperty(SensorProperty::Address, QStringLiteral("127.0.0.7"));  // found by the device finder
     auto* sheet = OpenSheet<SimpleHTTPWatcherProperties>(sensor);
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Untitled"));
     EXPECT_EQ(sheet->size(), QSize(517, 255));
@@ -257,7 +257,7 @@ TEST_F(EditorSheetTest, TheHTTPEditorNeedsAURLAndKeepsItsSlash)
     EXPECT_EQ(sensor->GetProperty(SensorProperty::UserId), QStringLiteral("user"));
     EXPECT_TRUE(sensor->HasProperty(SensorProperty::Password));
     EXPECT_EQ(sensor->GetProperty(SensorProperty::Password), QString());
-    EXPECT_EQ(sensor->GetProperty(SensorProperty::Address), QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(sensor->GetProperty(SensorProperty::Address), QStringLiteral("127.0.0.7"));
 }
 
 TEST_F(EditorSheetTest, ThePasswordIsMaskedAndInNoHelpTag)
