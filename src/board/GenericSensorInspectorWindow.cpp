@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "board/BusyIndicator.h"
 #include "board/FeatureList.h"
@@ -91,13 +90,7 @@ GenericSensorInspectorWindow::GenericSensorInspectorWindow()
     SetTitle(kTitle);
 
     // The controls sit on a content area below the menu bar.
-    myContent = new QWidget(this);
-    myContent->setMinimumSize(kMinimumSize);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(myContent);
-    InstallMenuBar();
+    myContent = InstallContentArea(kMinimumSize);
 
     using A = ControlAnchors;
     auto* urlLabel = new QLabel(kURLLabel, myContent);

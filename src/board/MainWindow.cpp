@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <cmath>
 
 #include "board/ApacheServerpropertiesWindow.h"
@@ -108,13 +107,7 @@ MainWindow::MainWindow() : FrameworkWindow(Style::Document), myAnchors(kContentS
                    Qt::WindowMaximizeButtonHint);
     SetTitle(kTitle);
 
-    myContent = new QWidget(this);
-    myContent->setMinimumSize(kContentSize);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(myContent);
-    InstallMenuBar();
+    myContent = InstallContentArea(kContentSize);
 
     using A = ControlAnchors;
     Timer1 = new QTimer(this);

@@ -50,6 +50,18 @@ void FrameworkWindow::InstallMenuBar()
     }
 }
 
+QWidget* FrameworkWindow::InstallContentArea(const QSize& minimum)
+{
+    auto* content = new QWidget(this);
+    content->setMinimumSize(minimum);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(content);
+    InstallMenuBar();
+    return content;
+}
+
 void FrameworkWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -35,6 +35,10 @@ public:
     QMenuBar* WindowMenuBar() const { return myMenuBar; }
     // Attaches the application's menus; windows do it as they are laid out.
     void InstallMenuBar();
+    // Lays out a content area of at least minimum size that fills the window
+    // below its menu bar, installs the menus and answers the area, on which
+    // the window places its controls at their laid-out positions.
+    QWidget* InstallContentArea(const QSize& minimum);
 
     bool HasOpened() const { return myHasOpened; }
 
