@@ -250,11 +250,27 @@ TEST_F(BoardActionsTest, TheBoardAnswersItsMenuItemsAndMarksTheColumns)
 
 TEST_F(BoardActionsTest, WithoutAMenuModelEnablingDoesNothing)
 {
+    MenuItem bar;
+    auto* suspend = new MenuItem(MenuItem::Kind::Plain, &bar);
+    suspend->SetName(QStringLiteral("WatcherSuspendWatcher"));
+    bar.Append(suspend);
+    suspend->SetEnabled(false);
+    myBoard->myIsSuspended = true;
+
     FrameworkApplication* app = FrameworkApplication::Instance();
     MenuItem* before = app->MenuBar();
     app->SetMenuBar(nullptr);
     myBoard->EnableMenuItems();
+    // A model that is not installed is left as it was.
+    EXPECT_FALSE(suspend->Enabled());
+    EXPECT_FALSE(suspend->Checked());
+
+    app->SetMenuBar(&bar);
+    myBoard->EnableMenuItems();
+    EXPECT_TRUE(suspend->Enabled());
+    EXPECT_TRUE(suspend->Checked());
     app->SetMenuBar(before);
+    myBoard->myIsSuspended = false;
 }
 
 TEST_F(BoardActionsTest, SampleSensorsAreAddedWithoutRepaintOrDirtyFlag)
@@ -350,10 +366,11 @@ TEST_F(BoardActionsTest, TheLegendShowsThePicturesAndTexts)
               QStringLiteral("Indefinite state - most likely, Norvane never polled the device's state or the "
                              "sensor is disabled."));
     ASSERT_TRUE(new32() && flag32());
-    EXPECT_EQ(legend->ImageWell1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
-              new32()->convertToFormat(QImage::Format_ARGB32));
-    EXPECT_EQ(legend->ImageWell2->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
-              flag32()->convertToFormat(QImage::Format_ARGB32));
+    // Both sides take the same trip through QPixmap: premultiplying and back
+    // rounds half-transparent pixels differently from one CPU to another.
+    const auto viaPixmap = [](const QImage& image) { return QPixmap::fromImage(image).toImage(); };
+    EXPECT_EQ(legend->ImageWell1->pixmap().toImage(), viaPixmap(*new32()));
+    EXPECT_EQ(legend->ImageWell2->pixmap().toImage(), viaPixmap(*flag32()));
     EXPECT_TRUE(legend->ImageWell3->pixmap().isNull());
     EXPECT_EQ(legend->ImageWell3->geometry(), QRect(20, 122, 42, 42));
     for (QWidget* w : legend->findChildren<QWidget*>())

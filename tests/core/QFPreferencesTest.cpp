@@ -159,19 +159,17 @@ TEST(QFPreferencesReadOnly, AnUnwritableFileKeepsItsValuesAcrossARestart)
     const QString filter = QStringLiteral("--gtest_filter=QFPreferencesReadOnly.DISABLED_ChildChangesMemoryOnly");
     const QString alsoDisabled = QStringLiteral("--gtest_also_run_disabled_tests");
 
+    ASSERT_TRUE(QFile::setPermissions(PrefsFile(home), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     Shell sh;
     sh.SetTimeout(60000);
     if (::geteuid() == 0) {
-        // Root writes through file modes, so the child gets a private mount
-        // namespace in which the preference folder is a read-only mount.
-        ASSERT_TRUE(sh.Execute(QStringLiteral("unshare"),
-                               {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
-                                QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                                QStringLiteral("mount --bind -o ro \"$1\" \"$1\" && exec \"$2\" \"$3\" \"$4\""),
-                                QStringLiteral("sh"), home.PrefsFolder(), self, filter, alsoDisabled}))
+        // Root writes through file modes by its capabilities; with none left
+        // the child is bound by the read-only mode like any owner.
+        ASSERT_TRUE(sh.Execute(QStringLiteral("setpriv"),
+                               {QStringLiteral("--inh-caps=-all"), QStringLiteral("--bounding-set=-all"),
+                                QStringLiteral("--"), self, filter, alsoDisabled}))
             << sh.Result().toStdString();
     } else {
-        ASSERT_TRUE(QFile::setPermissions(PrefsFile(home), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         ASSERT_TRUE(sh.Execute(self, {filter, alsoDisabled})) << sh.Result().toStdString();
     }
     EXPECT_EQ(sh.ErrorCode(), 0) << sh.Result().toStdString();
