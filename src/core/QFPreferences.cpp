@@ -14,6 +14,8 @@
 namespace {
 
 const QString kNoFileName = QStringLiteral("--");
+// Like the record stores: the settings are the user's alone.
+constexpr QFileDevice::Permissions kFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr int kFolderLockWaitMs = 2000;
 
 // Serialises the read-change-write cycle with every other store on the same
@@ -94,7 +96,7 @@ bool QFPreferences::Load()
 bool QFPreferences::Save()
 {
     std::lock_guard lock(myMutex);
-    if (!XMLDictionary::SaveXML(myProperties, GetPreferencesFilePath(), true))
+    if (!XMLDictionary::SaveXML(myProperties, GetPreferencesFilePath(), true, kFileMode))
         return false;
     myUnsaved->Clear();
     return true;

@@ -469,12 +469,18 @@ QString ExportXMLString(const DictionaryRef& dictionary)
     return Writer().Text(dictionary ? dictionary : Dictionary::Create());
 }
 
-bool SaveXML(const DictionaryRef& dictionary, const QString& filePath, bool propertyList)
+bool SaveXML(const DictionaryRef& dictionary, const QString& filePath, bool propertyList,
+             std::optional<QFileDevice::Permissions> permissions)
 {
     Q_UNUSED(propertyList)  // the property-list form is the only one
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // Set on the temporary file, so the finished file never shows another mode.
+    if (permissions && !file.setPermissions(*permissions)) {
+        file.cancelWriting();
+        return false;
+    }
     const QByteArray bytes = ExportXMLString(dictionary).toUtf8();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

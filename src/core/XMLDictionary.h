@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
+#include <optional>
 
 #include "framework/Dictionary.h"
 #include "framework/Variant.h"
@@ -25,8 +27,12 @@ inline constexpr int kDataLineLength = 45;
 
 // Writes dictionary into the file at filePath, replacing it atomically: a
 // failed save leaves the old file as it was. The flag selects the property-
-// list form, the only form written. False when the file cannot be written.
-bool SaveXML(const DictionaryRef& dictionary, const QString& filePath, bool propertyList = true);
+// list form, the only form written. With permissions, the file has exactly
+// that mode once written (a file that existed with another mode included);
+// without, a new file gets the usual mode and an existing one keeps its own.
+// False when the file cannot be written.
+bool SaveXML(const DictionaryRef& dictionary, const QString& filePath, bool propertyList = true,
+             std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 // Reads the file at filePath and merges it into dictionary. False, with the
 // dictionary unchanged, when the file cannot be opened, is too large, is not

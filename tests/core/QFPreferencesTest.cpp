@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <atomic>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -54,6 +55,27 @@ TEST(QFPreferences, AFirstRunWritesAnEmptyPropertyList)
     const Variant missing = prefs.GetProperty(QStringLiteral("growlPath"));
     EXPECT_EQ(missing.typeId(), QMetaType::QString);
     EXPECT_EQ(missing, kNotFound);
+}
+
+// The settings hold mail servers and the like: like the record stores, the
+// file is readable by its owner only, also when an older version left it
+// readable by others.
+TEST(QFPreferences, TheFileIsReadableByItsOwnerOnly)
+{
+    auto mode = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    TempHome home;
+    {
+        QFAppPreferences prefs;
+        EXPECT_EQ(mode(PrefsFile(home)), 0600u) << "a new file";
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(PrefsFile(home)).constData(), 0644), 0);
+    QFAppPreferences prefs;
+    prefs.SetProperty(QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_EQ(mode(PrefsFile(home)), 0600u) << "a file left readable by others";
+    EXPECT_EQ(QFAppPreferences().GetProperty(QStringLiteral("k")), QVariant(QStringLiteral("v")));
 }
 
 TEST(QFPreferences, AnUnreadableFileIsReplacedByAnEmptyStore)
