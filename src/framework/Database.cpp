@@ -1,6 +1,7 @@
 #include "framework/Database.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -94,7 +95,7 @@ bool Database::CreateDatabaseFile()
     if (myFile.isEmpty())
         return Fail(QStringLiteral("the database has no file"), SQLITE_CANTOPEN);
     Close();
-    const QByteArray path = myFile.toLocal8Bit();
+    const QByteArray path = QFile::encodeName(myFile);
     // O_EXCL and O_NOFOLLOW: never adopt a file or a link someone else put
     // in our place. Journals inherit the file's mode, so they are 0600 too.
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -123,7 +124,7 @@ bool Database::Connect()
     // A file made by an older version may be readable by others; it holds
     // commands we run and account data.
     struct stat info;
-    const QByteArray path = myFile.toLocal8Bit();
+    const QByteArray path = QFile::encodeName(myFile);
     if (::stat(path.constData(), &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 077))
         ::chmod(path.constData(), info.st_mode & 0700);
     return true;
@@ -131,7 +132,7 @@ bool Database::Connect()
 
 bool Database::Open(int flags)
 {
-    const QByteArray path = myFile.toUtf8();
+    const QByteArray path = QFile::encodeName(myFile);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.constData(), &db, flags | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
     if (rc != SQLITE_OK) {

@@ -2,6 +2,7 @@
 // single-statement queries, and waiting for another connection's lock.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
@@ -78,6 +79,24 @@ TEST_F(DatabaseFile, ConnectProvesTheFileIsADatabaseAndTightensItsMode)
                                                 QFileDevice::ReadOther));
     ASSERT_TRUE(db.Connect());
     EXPECT_EQ(Mode(path), 0600);
+}
+
+// Making, opening and tightening a file all name it by the same bytes, so a
+// name outside ASCII is one file, not two.
+TEST_F(DatabaseFile, ANameOutsideAsciiIsOneAndTheSameFile)
+{
+    const QString folder = dir.filePath(QString::fromUtf8("Datenb\xc3\xa4nke \xe2\x9c\x93"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString name = QString::fromUtf8("Konten \xc3\xbc\xc3\x9f.nvdb");
+    Database store(folder + QLatin1Char('/') + name);
+    ASSERT_TRUE(store.CreateDatabaseFile()) << store.ErrorMessage().toStdString();
+    ASSERT_TRUE(store.Execute("create table t( value, rowid INTEGER PRIMARY KEY)"));
+    store.Close();
+    ASSERT_TRUE(QFile::setPermissions(store.File(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadOther));
+    ASSERT_TRUE(store.Connect()) << store.ErrorMessage().toStdString();
+    EXPECT_EQ(Mode(store.File()), 0600);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({name}));
 }
 
 TEST_F(DatabaseFile, ValuesAreBoundAndStoredLiterally)
