@@ -2,9 +2,9 @@
 
 #include <QFontDatabase>
 #include <QLabel>
-#include <QProgressBar>
 
 #include "core/QFAppGlobalsIcons.h"
+#include "framework/ProgressBar.h"
 
 namespace QFAppGlobals {
 
@@ -14,32 +14,32 @@ namespace {
 const QString kLoadingFonts = QStringLiteral("Loading Fonts");
 }  // namespace
 
-void InitAppGlobals(QProgressBar* bar, QLabel* hint)
+void InitAppGlobals(ProgressBar* bar, QLabel* hint)
 {
     LoadIcons(bar, hint);
     LoadFonts(bar, hint);
 }
 
-void LoadFonts(QProgressBar* bar, QLabel* hint)
+void LoadFonts(ProgressBar* bar, QLabel* hint)
 {
     LoadFontsFrom(QFontDatabase::families(), myFontNames, bar, hint);
 }
 
-void LoadFontsFrom(const QStringList& families, QStringList& names, QProgressBar* bar, QLabel* hint)
+void LoadFontsFrom(const QStringList& families, QStringList& names, ProgressBar* bar, QLabel* hint)
 {
     hint->setVisible(true);
     hint->setText(kLoadingFonts);
     const int last = static_cast<int>(families.size()) - 1;
-    bar->setMaximum(last);
+    bar->SetMaximum(last);
     bar->setVisible(true);
-    bar->setValue(1);
+    bar->SetValue(1);
     bar->repaint();
     // Only every third font moves the bar: redrawing it costs more than
     // reading a name.
     for (int i = 0; i <= last; ++i) {
         names.append(families.at(i));
         if (i % 3 == 0) {
-            bar->setValue(i);
+            bar->SetValue(i);
             bar->repaint();
         }
     }

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 class QLabel;
-class QProgressBar;
+class ProgressBar;
 
 namespace QFAppGlobals {
 
@@ -13,13 +13,13 @@ namespace QFAppGlobals {
 extern QStringList myFontNames;
 
 // LoadIcons, then LoadFonts, both reporting on bar and hint.
-void InitAppGlobals(QProgressBar* bar, QLabel* hint);
+void InitAppGlobals(ProgressBar* bar, QLabel* hint);
 
 // Appends every installed font family to myFontNames, showing "Loading
 // Fonts" and the progress. A second run appends them again.
-void LoadFonts(QProgressBar* bar, QLabel* hint);
+void LoadFonts(ProgressBar* bar, QLabel* hint);
 
 // LoadFonts with the given families into names.
-void LoadFontsFrom(const QStringList& families, QStringList& names, QProgressBar* bar, QLabel* hint);
+void LoadFontsFrom(const QStringList& families, QStringList& names, ProgressBar* bar, QLabel* hint);
 
 }  // namespace QFAppGlobals

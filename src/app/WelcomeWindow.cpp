@@ -5,12 +5,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
-#include <QProgressBar>
 #include <QScreen>
 
 #include "app/App.h"
 #include "app/QFAppGlobalsFonts.h"
 #include "core/Pictures.h"
+#include "framework/ProgressBar.h"
 #include "framework/RuntimeException.h"
 
 namespace {
@@ -70,12 +70,12 @@ WelcomeWindow::WelcomeWindow()
 
     HintText = MakeText(this, "HintText", kPreparing, QRect(234, 149, 161, 20), Qt::AlignHCenter);
 
-    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1 = new ProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(407, 151, 100, 20);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(0, 0);
-    ProgressBar1->setValue(0);
+    ProgressBar1->SetMaximum(0);
+    ProgressBar1->SetValue(0);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setSingleShot(true);
@@ -134,7 +134,7 @@ void WelcomeWindow::Timer1_Action()
 
 void WelcomeWindow::RunInit()
 {
-    auto* bar = findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    auto* bar = findChild<ProgressBar*>(QStringLiteral("ProgressBar1"));
     auto* hint = findChild<QLabel*>(QStringLiteral("HintText"));
     if (!bar || !hint)
         throw NilObjectException();

@@ -10,7 +10,7 @@
 #include "framework/Picture.h"
 
 class QLabel;
-class QProgressBar;
+class ProgressBar;
 
 class WelcomeWindow : public FrameworkWindow {
     Q_OBJECT
@@ -46,7 +46,7 @@ private:
     WelcomeWindow();
 
     QLabel* HintText;
-    QProgressBar* ProgressBar1;
+    ProgressBar* ProgressBar1;
     QTimer Timer1;
     QLabel* StaticText2;
     QLabel* StaticText3;

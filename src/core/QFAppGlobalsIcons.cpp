@@ -1,9 +1,9 @@
 #include "core/QFAppGlobalsIcons.h"
 
 #include "core/PictureLibrary.h"
+#include "framework/ProgressBar.h"
 
 #include <QLabel>
-#include <QProgressBar>
 
 namespace QFAppGlobals {
 
@@ -33,17 +33,17 @@ int ProgressAfterIcon(int iconNumber)
 
 }  // namespace
 
-void LoadIcons(QProgressBar* bar, QLabel* hint)
+void LoadIcons(ProgressBar* bar, QLabel* hint)
 {
     LoadIconsFrom(PictureLibrary::Shared(), myIcons, bar, hint);
 }
 
 void LoadIconsFrom(PictureLibrary& library, std::vector<PictureRef>& icons,
-                   QProgressBar* bar, QLabel* hint)
+                   ProgressBar* bar, QLabel* hint)
 {
     hint->setVisible(true);
     hint->setText(kLoadingVisuals);
-    bar->setMaximum(PictureLibrary::kIconCount);
+    bar->SetMaximum(PictureLibrary::kIconCount);
     bar->setVisible(true);
     if (!icons.empty())
         return;
@@ -52,7 +52,7 @@ void LoadIconsFrom(PictureLibrary& library, std::vector<PictureRef>& icons,
         icons.push_back(library.Icon(n));
         const int value = ProgressAfterIcon(n);
         if (value >= 0) {
-            bar->setValue(value);
+            bar->SetValue(value);
             bar->repaint();
         }
     }

@@ -8,7 +8,7 @@
 
 class PictureLibrary;
 class QLabel;
-class QProgressBar;
+class ProgressBar;
 
 namespace QFAppGlobals {
 
@@ -19,10 +19,10 @@ extern std::vector<PictureRef> myIcons;
 // Fills myIcons once from the built-in pictures, showing "Loading visuals"
 // in hint and the progress in bar. A second run only resets hint and bar's
 // maximum.
-void LoadIcons(QProgressBar* bar, QLabel* hint);
+void LoadIcons(ProgressBar* bar, QLabel* hint);
 
 // LoadIcons with the pictures of library into icons.
 void LoadIconsFrom(PictureLibrary& library, std::vector<PictureRef>& icons,
-                   QProgressBar* bar, QLabel* hint);
+                   ProgressBar* bar, QLabel* hint);
 
 }  // namespace QFAppGlobals

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -59,7 +60,9 @@ TEST_F(StartUp, FirstStartRunsItsStepsInOrderAndQuitsCleanly)
         "| prefs=1 prefsFile=1 engine=1 priority=4 delay=5000 running=0 doQuitApp=0"));
     // The board opens, and starts the engine, only once the application's
     // Open has returned.
-    EXPECT_TRUE(events.at(closing).startsWith("welcome closing icons=76 fonts=1 |"));
+    // The names of the installed fonts, if the machine has any.
+    const QString fonts = QFontDatabase::families().isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+    EXPECT_TRUE(events.at(closing).startsWith("welcome closing icons=76 fonts=" + fonts + " |"));
     EXPECT_TRUE(events.at(closing).endsWith("running=0 doQuitApp=0"));
     EXPECT_TRUE(events.at(opened).endsWith("doQuitApp=1"));
     EXPECT_TRUE(events.at(running).endsWith("running=1 doQuitApp=1"));

@@ -2,7 +2,6 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include "app/WelcomeWindow.h"
 #include "core/QFAppGlobalsIcons.h"
 #include "core/Pictures.h"
+#include "framework/ProgressBar.h"
 #include "framework/RuntimeException.h"
 #include "support/RecordingUserInterface.h"
 
@@ -63,9 +63,9 @@ TEST(WelcomeWindow, LaidOutAsAModalDialogWithoutCloseBox)
     EXPECT_EQ(Label(window, "StaticText3")->palette().color(QPalette::WindowText), QColor(255, 25, 0));
     EXPECT_TRUE(Label(window, "StaticText1")->font().italic());
     EXPECT_FALSE(Label(window, "ImageWell1")->pixmap().isNull());
-    auto* bar = window->findChild<QProgressBar*>("ProgressBar1");
-    EXPECT_EQ(bar->maximum(), 0);
-    EXPECT_EQ(bar->value(), 0);
+    auto* bar = window->findChild<ProgressBar*>("ProgressBar1");
+    EXPECT_EQ(bar->Maximum(), 0);
+    EXPECT_EQ(bar->Value(), 0);
 
     // The label holds the build's version, not the placeholder.
     EXPECT_EQ(Label(window, "StaticText1")->text(),
@@ -88,11 +88,11 @@ TEST(WelcomeWindow, LoadsTheIconSetAndFontsThenClosesItself)
     QFAppGlobals::myIcons.clear();
     QFAppGlobals::myFontNames.clear();
     QPointer<WelcomeWindow> window = WelcomeWindow::Instance();
-    auto* bar = window->findChild<QProgressBar*>("ProgressBar1");
+    auto* bar = window->findChild<ProgressBar*>("ProgressBar1");
     QLabel* hint = Label(window, "HintText");
     QStringList progress;  // "hint|maximum|value" at each change of the bar
-    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
-        progress << QStringLiteral("%1|%2|%3").arg(hint->text()).arg(bar->maximum()).arg(value);
+    QObject::connect(bar, &ProgressBar::ValueChanged, [&](int value) {
+        progress << QStringLiteral("%1|%2|%3").arg(hint->text()).arg(bar->Maximum()).arg(value);
     });
 
     // Closing ends the modal showing; a time-out ends the test instead.
@@ -122,13 +122,11 @@ TEST(WelcomeWindow, LoadsTheIconSetAndFontsThenClosesItself)
     QStringList expected;
     for (int value : {1, 10, 20, 30, 40, 50, 60, 70, 76})
         expected << QStringLiteral("Loading visuals|76|%1").arg(value);
+    // The bar takes the value 1 whatever the font count, none included.
     const int lastFont = static_cast<int>(families.size()) - 1;
-    if (lastFont >= 0)  // a bar of range 0..0 takes any value
-        expected << QStringLiteral("Loading Fonts|%1|1").arg(lastFont);
-    for (int i = 0; i <= lastFont; i += 3) {
-        if (i != 1)
-            expected << QStringLiteral("Loading Fonts|%1|%2").arg(lastFont).arg(i);
-    }
+    expected << QStringLiteral("Loading Fonts|%1|1").arg(lastFont);
+    for (int i = 0; i <= lastFont; i += 3)
+        expected << QStringLiteral("Loading Fonts|%1|%2").arg(lastFont).arg(i);
     EXPECT_EQ(progress, expected);
 
     // Closed and gone; the next call would make a new one.
@@ -138,15 +136,18 @@ TEST(WelcomeWindow, LoadsTheIconSetAndFontsThenClosesItself)
 
 TEST(WelcomeWindow, FontLoadingEdgeCases)
 {
-    QProgressBar bar;
+    ProgressBar bar;
     QLabel hint;
     QStringList values;
-    QObject::connect(&bar, &QProgressBar::valueChanged, [&](int v) { values << QString::number(v); });
+    QObject::connect(&bar, &ProgressBar::ValueChanged, [&](int v) { values << QString::number(v); });
 
+    // No font at all: the maximum becomes -1 and the value stays 1.
     QStringList names;
     QFAppGlobals::LoadFontsFrom({}, names, &bar, &hint);
     EXPECT_TRUE(names.isEmpty());
-    EXPECT_EQ(bar.maximum(), -1);
+    EXPECT_EQ(bar.Maximum(), -1);
+    EXPECT_EQ(bar.Value(), 1);
+    EXPECT_EQ(values, QStringList({"1"}));
     EXPECT_EQ(hint.text(), "Loading Fonts");
 
     for (int count : {1, 2, 3}) {
@@ -154,16 +155,15 @@ TEST(WelcomeWindow, FontLoadingEdgeCases)
         QStringList families;
         for (int i = 0; i < count; ++i)
             families << QStringLiteral("Font %1").arg(i);
-        bar.setRange(0, 100);
-        bar.setValue(50);
+        bar.SetMaximum(100);
+        bar.SetValue(50);
         values.clear();
         names = {QStringLiteral("kept")};
         QFAppGlobals::LoadFontsFrom(families, names, &bar, &hint);
         EXPECT_EQ(names, QStringList{"kept"} + families);  // appended, no guard
-        EXPECT_EQ(bar.maximum(), count - 1);
-        // Set to 1 first (where the range allows it), then once to 0.
-        EXPECT_EQ(values.constLast(), "0");
-        EXPECT_EQ(values.count("0"), 1);
+        EXPECT_EQ(bar.Maximum(), count - 1);
+        // Set to 1 first, then once to 0.
+        EXPECT_EQ(values, QStringList({"1", "0"}));
     }
 }
 

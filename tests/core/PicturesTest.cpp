@@ -3,11 +3,11 @@
 #include "core/PictureLibrary.h"
 #include "core/Pictures.h"
 #include "core/QFAppGlobalsIcons.h"
+#include "framework/ProgressBar.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -122,7 +122,7 @@ TEST(Pictures, MissingPictureIsNullAndLookedForAgain)
 
 TEST(IconSet, HoldsTheAccessorsPicturesInIconOrder)
 {
-    QProgressBar bar;
+    ProgressBar bar;
     QLabel hint;
     QFAppGlobals::LoadIcons(&bar, &hint);
     QFAppGlobals::LoadIcons(&bar, &hint);
@@ -139,19 +139,19 @@ TEST(IconSet, ReportsProgressThenLoadsOnlyOnce)
 {
     PictureLibrary library(QStringLiteral(":/pictures/"));
     std::vector<PictureRef> icons;
-    QProgressBar bar;
-    bar.setRange(0, 0);
-    bar.setValue(0);
+    ProgressBar bar;
+    bar.SetMaximum(0);
+    bar.SetValue(0);
     QLabel hint(QStringLiteral("Preparing application"));
     hint.setVisible(false);
-    QSignalSpy values(&bar, &QProgressBar::valueChanged);
+    QSignalSpy values(&bar, &ProgressBar::ValueChanged);
 
     QFAppGlobals::LoadIconsFrom(library, icons, &bar, &hint);
     ASSERT_EQ(icons.size(), 76u);
     EXPECT_EQ(hint.text(), "Loading visuals");
     EXPECT_FALSE(hint.isHidden());
     EXPECT_FALSE(bar.isHidden());
-    EXPECT_EQ(bar.maximum(), 76);
+    EXPECT_EQ(bar.Maximum(), 76);
     std::vector<int> seen;
     for (const QList<QVariant>& call : values)
         seen.push_back(call.at(0).toInt());
@@ -159,8 +159,8 @@ TEST(IconSet, ReportsProgressThenLoadsOnlyOnce)
 
     // A second run finds the set filled: hint and maximum again, value and list untouched.
     const std::vector<PictureRef> before = icons;
-    bar.setMaximum(5);
-    bar.setValue(3);
+    bar.SetMaximum(5);
+    bar.SetValue(3);
     hint.setText(QStringLiteral("Loading Fonts"));
     hint.setVisible(false);
     values.clear();
@@ -168,8 +168,8 @@ TEST(IconSet, ReportsProgressThenLoadsOnlyOnce)
     EXPECT_EQ(icons, before);
     EXPECT_EQ(hint.text(), "Loading visuals");
     EXPECT_FALSE(hint.isHidden());
-    EXPECT_EQ(bar.maximum(), 76);
-    EXPECT_EQ(bar.value(), 3);
+    EXPECT_EQ(bar.Maximum(), 76);
+    EXPECT_EQ(bar.Value(), 3);
     EXPECT_TRUE(values.isEmpty());
 }
 
@@ -180,12 +180,12 @@ TEST(IconSet, MissingIconLeavesAHoleAndTheOthersInPlace)
     ASSERT_TRUE(folder.Remove(PictureLibrary::IconResourceId(missingIcon)));
     PictureLibrary library(folder.Prefix());
     std::vector<PictureRef> icons;
-    QProgressBar bar;
+    ProgressBar bar;
     QLabel hint;
 
     QFAppGlobals::LoadIconsFrom(library, icons, &bar, &hint);
     ASSERT_EQ(icons.size(), 76u);
-    EXPECT_EQ(bar.value(), 76);
+    EXPECT_EQ(bar.Value(), 76);
     for (int k = 0; k < 76; ++k) {
         if (k == missingIcon - 1) {
             EXPECT_EQ(icons[k], nullptr);
