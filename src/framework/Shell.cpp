@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -20,6 +23,15 @@ void KillProcessGroup(QProcess& process)
     if (pid > 0)
         ::kill(-static_cast<pid_t>(pid), SIGKILL);
     process.kill();
+}
+
+// Whether the program could not start because the system does not know
+// its format: a script without a "#!" line. QProcess reports only a text,
+// made from the system's error message.
+bool NotAnExecutableFormat(const QProcess& process)
+{
+    return process.error() == QProcess::FailedToStart &&
+           process.errorString().endsWith(QStringLiteral(": ") + qt_error_string(ENOEXEC));
 }
 
 }  // namespace
@@ -43,6 +55,11 @@ bool Shell::Execute(const QString& program, const QStringList& arguments)
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start();
     if (!process.waitForStarted(std::max(myTimeoutMs, 1))) {
+        if (NotAnExecutableFormat(process) && program != kShellProgram) {
+            // The shell runs such a file as a script of its own; so do we.
+            const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+            return Execute(kShellProgram, QStringList{QFileInfo(path).absoluteFilePath()} + arguments);
+        }
         myResult = process.errorString();
         return false;
     }

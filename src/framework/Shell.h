@@ -21,7 +21,9 @@ public:
     // Runs commandLine with /bin/sh -c and waits for it. Answers true when
     // the command ran to its end within the time-out (whatever its exit code).
     bool Execute(const QString& commandLine);
-    // Runs program with the arguments as they are, without a shell.
+    // Runs program with the arguments as they are, without a shell. A file
+    // the system cannot run by itself (a script without a "#!" line) runs
+    // with /bin/sh, as a shell would run it.
     bool Execute(const QString& program, const QStringList& arguments);
 
     // Standard output and standard error of the last command, in the order

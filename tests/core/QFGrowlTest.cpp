@@ -199,6 +199,16 @@ TEST(QFGrowl, IsGrowlAvailableRunsTheToolAndLooksForCopyright)
     const QString onStderr = folderWith(QStringLiteral("stderr"), "echo 'Copyright' >&2; exit 1\n");
     const QString silent = folderWith(QStringLiteral("silent"), "echo 'version 1'\n");
     const QString empty = folderWith(QStringLiteral("empty"), QByteArray());
+    // Executable, but without a "#!" line: the shell would run it as a script.
+    const QString bare = folderWith(QStringLiteral("no interpreter line"), QByteArray());
+    {
+        QFile f(bare + QStringLiteral("/growlnotify"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[ \"$1\" = -v ] && echo 'growlnotify 2 Copyright 2026'\n");
+        f.close();
+        ASSERT_TRUE(QFile::setPermissions(f.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner));
+    }
     const QString plain = folderWith(QStringLiteral("not executable"), QByteArray());
     {
         QFile f(plain + QStringLiteral("/growlnotify"));
@@ -210,6 +220,7 @@ TEST(QFGrowl, IsGrowlAvailableRunsTheToolAndLooksForCopyright)
     EXPECT_TRUE(growl.IsGrowlAvailable(good));
     EXPECT_TRUE(growl.IsGrowlAvailable(good + QLatin1Char('/')));
     EXPECT_TRUE(growl.IsGrowlAvailable(onStderr));
+    EXPECT_TRUE(growl.IsGrowlAvailable(bare));
     EXPECT_FALSE(growl.IsGrowlAvailable(silent));
     EXPECT_FALSE(growl.IsGrowlAvailable(empty));
     EXPECT_FALSE(growl.IsGrowlAvailable(plain));

@@ -67,6 +67,29 @@ TEST(Shell, AMissingProgramFailsWithoutWaiting)
     EXPECT_FALSE(sh.TimedOut());
 }
 
+// A script without a "#!" line is no format the system runs by itself; a
+// shell runs it as a script of its own, with the arguments unchanged. A file
+// that is neither (not executable) still fails.
+TEST(Shell, RunsAnExecutableScriptWithoutAnInterpreterLineAsTheShellWould)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("tool 'one'"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("printf '[%s]' \"$0\" \"$@\"; exit 4\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    Shell sh;
+    ASSERT_TRUE(sh.Execute(script, {QStringLiteral("-v"), QStringLiteral("a b")})) << sh.Result().toStdString();
+    EXPECT_EQ(sh.ErrorCode(), 4);
+    EXPECT_EQ(sh.Result(), "[" + script + "][-v][a b]");
+
+    ASSERT_TRUE(QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_FALSE(sh.Execute(script, {}));
+    EXPECT_EQ(sh.ErrorCode(), -1);
+}
+
 TEST(Shell, KillsTheCommandAndWhatItStartedAtTheTimeOut)
 {
     QTemporaryDir dir;
