@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "framework/KeychainSecretStore.h"
+#include "framework/SecretServiceStore.h"
 #include "framework/UserInterface.h"
 
 namespace {
@@ -36,7 +36,7 @@ const QString QFModelDB_DBCenter::kLocalServer = QStringLiteral("127.0.0.1");
 QFModelDB_DBCenter::QFModelDB_DBCenter(QFView* view, SecretStore* secrets) : mySecrets(secrets)
 {
     if (!mySecrets) {
-        myOwnSecrets = std::make_unique<KeychainSecretStore>();
+        myOwnSecrets = std::make_unique<SecretServiceStore>();
         mySecrets = myOwnSecrets.get();
     }
     Constructor(view);

@@ -5,6 +5,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${NORVANE_PRIVATE_SESSION:-}" ]; then
   export NORVANE_PRIVATE_SESSION=1
+  # Services the session starts (the keyring's unlock prompt among them)
+  # must never open a window on the user's display.
+  unset DISPLAY WAYLAND_DISPLAY
   exec dbus-run-session -- "$0" "$@"
 fi
 if [ -x "$here/start-keyring.sh" ]; then

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include "RecordsTestSupport.h"
-#include "framework/KeychainSecretStore.h"
+#include "framework/SecretServiceStore.h"
 #include "records/QFModelDB_DBCenter.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempHome.h"
@@ -236,7 +235,7 @@ TEST_F(Accounts, WithoutASecretStoreNothingIsSavedAndTheUserIsToldOnce)
     const QString key = AddAccount();
     ASSERT_EQ(RawDb::Exec(file, "UPDATE dbaccounts SET password = ?1 WHERE rowid = ?2", {kLegacy, key}), QString());
     const QString other = AddAccount();
-    secrets.available = false;
+    secrets.state = MemorySecretStore::State::Unreachable;
     view.events.clear();
     ui.Clear();
 
@@ -263,7 +262,7 @@ TEST_F(Accounts, WithoutASecretStoreNothingIsSavedAndTheUserIsToldOnce)
     EXPECT_TRUE(view.events.isEmpty());
 
     // Once the store works again, so does saving.
-    secrets.available = true;
+    secrets.state = MemorySecretStore::State::Working;
     ui.Clear();
     store->SetDataForKey(kPassword, other, kSecret);
     EXPECT_EQ(view.events, QStringList({"selected"}));
@@ -284,31 +283,12 @@ TEST_F(Accounts, OtherFieldsAreOrdinaryRecordFields)
 
 // The desktop's own secret store, in the private keyring session.
 
-TEST(DesktopSecretStore, KeepsReadsAndRemovesAnItem)
-{
-    REQUIRE_PRIVATE_KEYRING();
-    KeychainSecretStore keyring;
-    const QString key = QStringLiteral("norvane-test/%1").arg(QRandomGenerator::global()->generate64());
-    QString secret;
-    QString error;
-    EXPECT_EQ(keyring.Read(key, secret, error), SecretStore::Result::NotFound) << error.toStdString();
-    ASSERT_EQ(keyring.Write(key, kSecret, error), SecretStore::Result::Ok) << error.toStdString();
-    ASSERT_EQ(keyring.Read(key, secret, error), SecretStore::Result::Ok) << error.toStdString();
-    EXPECT_TRUE(secret == kSecret);
-    ASSERT_EQ(keyring.Write(key, kLegacy, error), SecretStore::Result::Ok) << error.toStdString();
-    ASSERT_EQ(keyring.Read(key, secret, error), SecretStore::Result::Ok);
-    EXPECT_TRUE(secret == kLegacy) << "a second write replaces the item";
-    EXPECT_EQ(keyring.Remove(key, error), SecretStore::Result::Ok) << error.toStdString();
-    EXPECT_EQ(keyring.Read(key, secret, error), SecretStore::Result::NotFound);
-    EXPECT_NE(keyring.Remove(key, error), SecretStore::Result::Unavailable);
-}
-
 TEST(DesktopSecretStore, AccountPasswordsLiveThereAndFollowCloneDeleteAndMigration)
 {
     REQUIRE_PRIVATE_KEYRING();
     TempHome home;
     RecordingUserInterface ui;
-    KeychainSecretStore keyring;
+    SecretServiceStore keyring;
     QString file;
     QString key;
     QString copy;
@@ -376,7 +356,7 @@ TEST(DesktopSecretStore, AReCreatedFileNeverHandsOutAnOldPassword)
 }
 
 // The real secret store out of reach: the probe's session bus address leads
-// nowhere, so QtKeychain cannot reach any Secret Service.
+// nowhere, so no Secret Service can be reached.
 TEST(DesktopSecretStore, UnreachableKeepsPasswordsOutOfTheFileAndTellsTheUser)
 {
     TempHome home;
@@ -386,7 +366,7 @@ TEST(DesktopSecretStore, UnreachableKeepsPasswordsOutOfTheFileAndTellsTheUser)
     {
         RecordingUserInterface ui;
         MemorySecretStore unused;
-        unused.available = false;
+        unused.state = MemorySecretStore::State::Unreachable;
         QFModelDB_DBCenter store(nullptr, &unused);
         file = store.DatabaseFile();
         store.NewRecord(kAccounts);

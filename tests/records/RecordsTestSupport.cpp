@@ -47,38 +47,22 @@ void RecordingView::NotifyModelSelectedDataChanged(QFModel* model)
         onNotify(model);
 }
 
-SecretStore::Result MemorySecretStore::Read(const QString& key, QString& secret, QString& error)
+SecretStore::Result CountingSecretStore::Read(const QString& key, QString& secret, QString& error)
 {
     ++reads;
-    if (!available) {
-        error = QStringLiteral("test store switched off");
-        return Result::Unavailable;
-    }
-    if (!items.contains(key))
-        return Result::NotFound;
-    secret = items.value(key);
-    return Result::Ok;
+    return myInner.Read(key, secret, error);
 }
 
-SecretStore::Result MemorySecretStore::Write(const QString& key, const QString& secret, QString& error)
+SecretStore::Result CountingSecretStore::Write(const QString& key, const QString& secret, QString& error)
 {
     ++writes;
-    if (!available) {
-        error = QStringLiteral("test store switched off");
-        return Result::Unavailable;
-    }
-    items.insert(key, secret);
-    return Result::Ok;
+    return myInner.Write(key, secret, error);
 }
 
-SecretStore::Result MemorySecretStore::Remove(const QString& key, QString& error)
+SecretStore::Result CountingSecretStore::Remove(const QString& key, QString& error)
 {
     ++removals;
-    if (!available) {
-        error = QStringLiteral("test store switched off");
-        return Result::Unavailable;
-    }
-    return items.remove(key) ? Result::Ok : Result::NotFound;
+    return myInner.Remove(key, error);
 }
 
 namespace {
@@ -202,25 +186,4 @@ ProbeResult RunProbe(const QStringList& arguments, const QProcessEnvironment& en
     }
     result.ran = true;
     return result;
-}
-
-bool InPrivateSession()
-{
-    return qEnvironmentVariable("NORVANE_PRIVATE_SESSION") == QStringLiteral("1") &&
-           qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
-}
-
-bool SecretServiceOnBus()
-{
-    QProcess process;
-    process.start(QStringLiteral("dbus-send"),
-                  {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
-                   QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-                   QStringLiteral("string:org.freedesktop.secrets")});
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished(2000);
-        return false;
-    }
-    return process.exitCode() == 0 && process.readAllStandardOutput().contains("boolean true");
 }

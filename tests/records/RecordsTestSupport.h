@@ -1,7 +1,7 @@
 // Helpers shared by the record-store tests: a view that records what the
-// model tells it, an in-memory secret store, direct access to a store file
-// with the SQLite C API, the child-process probe for checks that need other
-// rights or another session bus, and the keyring-session check.
+// model tells it, a secret store that counts the calls it passes on, direct
+// access to a store file with the SQLite C API, and the child-process probe
+// for checks that need other rights or another session bus.
 #pragma once
 
 #include <QJsonObject>
@@ -15,6 +15,8 @@
 #include "framework/SecretStore.h"
 #include "records/QFModel.h"
 #include "records/QFView.h"
+#include "support/MemorySecretStore.h"
+#include "support/PrivateKeyring.h"
 
 // Readable failure output for Qt's texts. Never hand a password to these:
 // compare passwords with EXPECT_TRUE(a == b) so a failure does not print it.
@@ -36,10 +38,10 @@ public:
     void NotifyModelSelectedDataChanged(QFModel* model) override;
 };
 
-class MemorySecretStore : public SecretStore {
+// Passes every call on to another secret store, counting them.
+class CountingSecretStore : public SecretStore {
 public:
-    QMap<QString, QString> items;
-    bool available = true;
+    explicit CountingSecretStore(SecretStore& inner) : myInner(inner) {}
     int reads = 0;
     int writes = 0;
     int removals = 0;
@@ -47,6 +49,9 @@ public:
     Result Read(const QString& key, QString& secret, QString& error) override;
     Result Write(const QString& key, const QString& secret, QString& error) override;
     Result Remove(const QString& key, QString& error) override;
+
+private:
+    SecretStore& myInner;
 };
 
 namespace RawDb {
@@ -70,21 +75,3 @@ struct ProbeResult {
 // test process runs it without any capability, so file permissions bind it
 // as they bind an ordinary user; an ordinary user runs it as is.
 ProbeResult RunProbe(const QStringList& arguments, const QProcessEnvironment& environment, bool dropRights);
-
-// Whether this run has a private session bus of its own (tests run through
-// tests/peers/with-private-session.sh), and whether a Secret Service is on
-// it.
-bool InPrivateSession();
-bool SecretServiceOnBus();
-
-// For tests that need the desktop's secret store: skips outside a private
-// session (never touching the user's keyring), fails inside one that has no
-// Secret Service.
-#define REQUIRE_PRIVATE_KEYRING()                                                                                  \
-    do {                                                                                                           \
-        if (!InPrivateSession())                                                                                   \
-            GTEST_SKIP() << "needs the private keyring session: run through tests/peers/with-private-session.sh"; \
-        if (!SecretServiceOnBus())                                                                                 \
-            FAIL() << "no Secret Service on the private session bus: tests/peers/start-keyring.sh did not start "  \
-                      "one";                                                                                       \
-    } while (0)
