@@ -371,12 +371,22 @@ bool QFModelDB::WriteCurrentField(const QString& table, const QString& column, c
     return true;
 }
 
-bool QFModelDB::DeleteCurrentRecord(const QString& table)
+bool QFModelDB::DeleteCurrentRecord(const QString& table, const Alongside& alongside)
 {
     const std::optional<qint64> rowid = CurrentRowid(table);
     if (!rowid)
         return false;
-    const std::optional<QString> failure = Transact([&] { return db->DeleteRecord(table, *rowid); }, true);
+    bool refusedAlongside = false;
+    const std::optional<QString> failure = Transact(
+        [&] {
+            if (!db->DeleteRecord(table, *rowid))
+                return false;
+            refusedAlongside = alongside && !alongside(*rowid);
+            return !refusedAlongside;
+        },
+        true);
+    if (refusedAlongside)
+        return false;
     if (failure) {
         Ui::MsgBox(kDeleteFailed + *failure);
         return false;
@@ -446,14 +456,36 @@ bool QFModelDB::InsertRecord(const QString& table, const DatabaseRecord& record,
     return true;
 }
 
+bool QFModelDB::InsertRecordWith(const QString& table, const DatabaseRecord& record, qint64* rowid,
+                                 const Alongside& alongside)
+{
+    qint64 newRowid = 0;
+    bool refusedAlongside = false;
+    const std::optional<QString> failure = Transact(
+        [&] {
+            if (!db->Insert(table, record, &newRowid))
+                return false;
+            refusedAlongside = alongside && !alongside(newRowid);
+            return !refusedAlongside;
+        },
+        true);
+    if (refusedAlongside)
+        return false;
+    if (failure) {
+        Ui::MsgBox(kInsertFailed + *failure);
+        return false;
+    }
+    if (rowid)
+        *rowid = newRowid;
+    return true;
+}
+
 std::optional<qint64> QFModelDB::InsertDefaultRecord(const QString& table, const DatabaseRecord& record,
-                                                     const std::function<void(qint64)>& afterInsert)
+                                                     const Alongside& alongside)
 {
     qint64 rowid = 0;
-    if (!InsertRecord(table, record, true, &rowid))
+    if (!InsertRecordWith(table, record, &rowid, alongside))
         return std::nullopt;
-    if (afterInsert)
-        afterInsert(rowid);
     RunQuery(table, GetQueryForName(table));
     NotifyChanged();
     return rowid;

@@ -89,15 +89,25 @@ protected:
     std::optional<qint64> CurrentRowid(const QString& table);
     // One insert, in a transaction of its own when asked; reports a refusal.
     bool InsertRecord(const QString& table, const DatabaseRecord& record, bool useTransaction, qint64* rowid);
+    // What goes with a change of the file: runs inside its transaction,
+    // before the commit, given the record's rowid; answering false rolls the
+    // change back, and it reports its own failure.
+    using Alongside = std::function<bool(qint64 rowid)>;
+    // One insert in a transaction of its own, with alongside (when given)
+    // before the commit; the engine's refusal is reported here. Answers
+    // whether the record was stored; rowid receives its rowid then.
+    bool InsertRecordWith(const QString& table, const DatabaseRecord& record, qint64* rowid,
+                          const Alongside& alongside);
     // Inserts the store's default record, refreshes and notifies: the body
     // of every store's NewRecord (table). Answers the new rowid when stored.
     std::optional<qint64> InsertDefaultRecord(const QString& table, const DatabaseRecord& record,
-                                              const std::function<void(qint64)>& afterInsert = {});
+                                              const Alongside& alongside = {});
     // The fields of the current record but its rowid, for a clone.
     DictionaryRef CurrentRecordWithoutKey(const QString& table);
-    // Deletes the current record in a transaction of its own; reports a
-    // refusal and answers whether the record is gone.
-    bool DeleteCurrentRecord(const QString& table);
+    // Deletes the current record in a transaction of its own, with
+    // alongside (when given) before the commit; reports the engine's refusal
+    // and answers whether the record is gone.
+    bool DeleteCurrentRecord(const QString& table, const Alongside& alongside = {});
     // Writes one field of the current record in a transaction of its own and
     // mirrors it into the record set; reports a refusal with prefix.
     bool WriteCurrentField(const QString& table, const QString& column, const QString& value, const QString& prefix);

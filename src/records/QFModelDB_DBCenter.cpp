@@ -27,6 +27,13 @@ const QString kPasswordNotRead =
     QStringLiteral("The saved password could not be read: the desktop's secret store is not available.");
 const QString kAccountNotDeleted = QStringLiteral(
     "The account was not deleted: its password could not be removed from the desktop's secret store.");
+const QString kAccountNotAdded = QStringLiteral(
+    "The account was not added: the desktop's secret store could not make sure that no older password is left "
+    "under its number.");
+const QString kAccountNotCloned = QStringLiteral(
+    "The account was not cloned: its password could not be copied in the desktop's secret store.");
+const QString kPasswordNotRestored = QStringLiteral(
+    "The account was kept, but its password could not be put back into the desktop's secret store.");
 const QString kNoFileId = QStringLiteral("The passwords of this database file cannot be kept: ");
 const QString kNoSecureDelete = QStringLiteral("Deleted account data may stay readable in the database file: ");
 }  // namespace
@@ -115,51 +122,63 @@ void QFModelDB_DBCenter::TellUnavailable(bool& told, const QString& text, const 
     if (told)
         return;
     told = true;
-    Ui::MsgBox(error.isEmpty() ? text : text + QStringLiteral("\n\n") + error);
+    Ui::MsgBox(WithReason(text, error));
 }
 
-QString QFModelDB_DBCenter::CurrentPassword(const QString& table, bool warn)
+QString QFModelDB_DBCenter::WithReason(const QString& text, const QString& error)
 {
+    return error.isEmpty() ? text : text + QStringLiteral("\n\n") + error;
+}
+
+QFModelDB_DBCenter::PasswordRead QFModelDB_DBCenter::CurrentPassword(const QString& table, bool warn)
+{
+    PasswordRead read;
     RecordSetRef rs = GetRSForName(table);
-    if (!rs)
-        return kNullText;
+    if (!rs) {
+        read.password = kNullText;
+        return read;
+    }
     const std::optional<qint64> rowid = CurrentRowid(table);
     if (!rowid)
-        return QString();
+        return read;
     const QString column = rs->Field(kPassword);
+    read.password = column;
     if (myFileId == 0)
-        return column;
+        return read;
     const QString key = SecretKeyFor(*rowid);
     QString secret;
-    QString error;
-    switch (mySecrets->Read(key, secret, error)) {
+    switch (mySecrets->Read(key, secret, read.error)) {
     case SecretStore::Result::Ok:
         SecretStoreWorked();
-        return secret;
+        read.password = secret;
+        return read;
     case SecretStore::Result::Unavailable:
+        // The column may still hold an older plaintext; it stays answered.
+        read.fromStore = false;
         if (warn)
-            TellUnavailable(myToldNotRead, kPasswordNotRead, error);
-        return column;
+            TellUnavailable(myToldNotRead, kPasswordNotRead, read.error);
+        return read;
     case SecretStore::Result::NotFound:
         break;
     }
     if (column.isEmpty())
-        return QString();
+        return read;
     // An older version kept the password in the column: move it to the
     // secret store, then blank the column.
+    QString error;
     if (mySecrets->Write(key, column, error) != SecretStore::Result::Ok) {
         TellUnavailable(myToldNotSaved, kPasswordNotSaved, error);
-        return column;
+        return read;
     }
     SecretStoreWorked();
     WriteCurrentField(table, kPassword, QStringLiteral(""), kFieldWriteFailed);
-    return column;
+    return read;
 }
 
 QString QFModelDB_DBCenter::GetDataForKey(const QString& dataKey)
 {
     if (IsPasswordKey(dataKey))
-        return CurrentPassword(TableOf(dataKey));
+        return CurrentPassword(TableOf(dataKey)).password;
     return QFModelDB::GetDataForKey(dataKey);
 }
 
@@ -174,7 +193,7 @@ void QFModelDB_DBCenter::SetDataForKey(const QString& dataKey, const QString& ke
     const std::optional<qint64> rowid = CurrentRowid(table);
     if (!rowid)
         return;
-    if (CurrentPassword(table, false) == value)
+    if (CurrentPassword(table, false).password == value)
         return;
     if (myFileId == 0) {
         TellUnavailable(myToldNotSaved, kPasswordNotSaved, QString());
@@ -206,13 +225,19 @@ void QFModelDB_DBCenter::NewRecord(const QString& table)
         record.SetColumn(QStringLiteral("port"), kDefaultPort);
         record.SetColumn(QStringLiteral("server"), kLocalServer);
     }
+    QString error;
+    bool refused = false;
     InsertDefaultRecord(table, record, [&](qint64 rowid) {
-        // A rowid the engine hands out again must not find an old item.
-        if (accounts && myFileId != 0) {
-            QString error;
-            mySecrets->Remove(SecretKeyFor(rowid), error);
-        }
+        if (!accounts || myFileId == 0)
+            return true;
+        // A rowid the engine hands out again must not find the item of an
+        // account removed behind the store's back: the item goes, or the
+        // account is not added.
+        refused = mySecrets->Remove(SecretKeyFor(rowid), error) == SecretStore::Result::Unavailable;
+        return !refused;
     });
+    if (refused)
+        Ui::MsgBox(WithReason(kAccountNotAdded, error));
 }
 
 void QFModelDB_DBCenter::DeleteSelectedRecord(const QString& table)
@@ -227,20 +252,35 @@ void QFModelDB_DBCenter::DeleteSelectedRecord(const QString& table)
     const QString key = SecretKeyFor(*rowid);
     QString secret;
     QString error;
+    // Read first, so that an account the file keeps after all gets its
+    // password back.
     const SecretStore::Result found = mySecrets->Read(key, secret, error);
+    if (found == SecretStore::Result::Unavailable) {
+        Ui::MsgBox(WithReason(kAccountNotDeleted, error));
+        return;
+    }
+    bool refused = false;
+    bool removed = false;
     // An item left behind would be handed to the next account that gets
-    // this rowid, so the account stays until its item can go.
-    if (found == SecretStore::Result::Unavailable ||
-        (found == SecretStore::Result::Ok && mySecrets->Remove(key, error) == SecretStore::Result::Unavailable)) {
-        Ui::MsgBox(error.isEmpty() ? kAccountNotDeleted : kAccountNotDeleted + QStringLiteral("\n\n") + error);
+    // this rowid, so the account goes only together with its item.
+    const bool deleted = DeleteCurrentRecord(table, [&](qint64) {
+        if (found == SecretStore::Result::NotFound)
+            return true;
+        refused = mySecrets->Remove(key, error) == SecretStore::Result::Unavailable;
+        removed = !refused;
+        return !refused;
+    });
+    if (refused) {
+        Ui::MsgBox(WithReason(kAccountNotDeleted, error));
+        return;
+    }
+    if (!deleted) {
+        // The file kept the account (and said why): so the password stays.
+        if (removed && mySecrets->Write(key, secret, error) == SecretStore::Result::Unavailable)
+            Ui::MsgBox(WithReason(kPasswordNotRestored, error));
         return;
     }
     SecretStoreWorked();
-    if (!DeleteCurrentRecord(table)) {
-        if (found == SecretStore::Result::Ok)
-            mySecrets->Write(key, secret, error);  // the account stays, so does its password
-        return;
-    }
     NotifyChanged();
 }
 
@@ -253,7 +293,12 @@ void QFModelDB_DBCenter::CloneSelectedRecord(const QString& table)
         QFModelDB::CloneSelectedRecord(table);
         return;
     }
-    const QString password = CurrentPassword(table);
+    // The copy gets the same password, or there is no copy.
+    const PasswordRead current = CurrentPassword(table, false);
+    if (!current.fromStore) {
+        Ui::MsgBox(WithReason(kAccountNotCloned, current.error));
+        return;
+    }
     // The copy's column stays empty even when the original still holds a
     // plaintext password; its password goes to its own item.
     for (int i = 0; i < values->Count(); ++i) {
@@ -263,18 +308,33 @@ void QFModelDB_DBCenter::CloneSelectedRecord(const QString& table)
     DatabaseRecord record;
     for (int i = 0; i < values->Count(); ++i)
         record.SetColumn(values->Key(i).toString(), values->ValueAt(i).toString());
-    qint64 rowid = 0;
-    if (!InsertRecord(table, record, true, &rowid))
-        return;
-    const QString key = SecretKeyFor(rowid);
     QString error;
-    if (password.isEmpty()) {
-        mySecrets->Remove(key, error);
-    } else if (mySecrets->Write(key, password, error) == SecretStore::Result::Unavailable) {
-        TellUnavailable(myToldNotSaved, kPasswordNotSaved, error);
-    } else {
-        SecretStoreWorked();
+    bool refused = false;
+    std::optional<QString> written;
+    const bool stored = InsertRecordWith(table, record, nullptr, [&](qint64 rowid) {
+        const QString key = SecretKeyFor(rowid);
+        // Without a password, an item an earlier account left under this
+        // rowid must go.
+        const SecretStore::Result result = current.password.isEmpty()
+                                               ? mySecrets->Remove(key, error)
+                                               : mySecrets->Write(key, current.password, error);
+        refused = result == SecretStore::Result::Unavailable;
+        if (!refused && !current.password.isEmpty())
+            written = key;
+        return !refused;
+    });
+    if (refused) {
+        Ui::MsgBox(WithReason(kAccountNotCloned, error));
+        return;
     }
+    if (!stored) {
+        // The file refused the copy (and said why). Should the copied item
+        // stay as well, the next account given this rowid removes it first.
+        if (written)
+            mySecrets->Remove(*written, error);
+        return;
+    }
+    SecretStoreWorked();
     const QString query = GetQueryForName(table);
     if (!query.isEmpty())
         RunQuery(table, query);

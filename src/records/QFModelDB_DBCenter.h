@@ -46,13 +46,23 @@ private:
     static bool IsPasswordKey(const QString& dataKey);
     static bool IsAccountTable(const QString& table);
     bool EnsureFileId();
+    struct PasswordRead {
+        // The password; the column's text when the secret store could not
+        // be read.
+        QString password;
+        // False when the secret store could not be read; error says why.
+        bool fromStore = true;
+        QString error;
+    };
     // The current account's password; migrates a plaintext column. A failed
     // read is told to the user when warn is set.
-    QString CurrentPassword(const QString& table, bool warn = true);
+    PasswordRead CurrentPassword(const QString& table, bool warn = true);
     // Tells the user once that reading or saving failed, until the secret
     // store works again: a password is written at every keystroke, and one
     // box is enough.
     void TellUnavailable(bool& told, const QString& text, const QString& error);
+    // text, then the secret store's reason.
+    static QString WithReason(const QString& text, const QString& error);
     void SecretStoreWorked() { myToldNotRead = myToldNotSaved = false; }
 
     std::unique_ptr<SecretStore> myOwnSecrets;

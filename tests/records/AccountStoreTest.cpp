@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include "RecordsTestSupport.h"
 #include "framework/SecretServiceStore.h"
@@ -22,6 +24,14 @@ const QString kNotRead = QStringLiteral(
 const QString kNotDeleted = QStringLiteral(
     "The account was not deleted: its password could not be removed from the desktop's secret store.\n\ntest store "
     "switched off");
+const QString kNotDeletedLocked = QStringLiteral(
+    "The account was not deleted: its password could not be removed from the desktop's secret store.\n\ntest keyring "
+    "locked");
+const QString kNotAdded = QStringLiteral(
+    "The account was not added: the desktop's secret store could not make sure that no older password is left under "
+    "its number.");
+const QString kNotCloned =
+    QStringLiteral("The account was not cloned: its password could not be copied in the desktop's secret store.");
 
 // Test passwords; compared with EXPECT_TRUE so no failure prints one.
 const QString kSecret = QStringLiteral("s3cret-Pa55");
@@ -76,6 +86,8 @@ protected:
         store->NewRecord(kAccounts);
         return KeyOfRow(*store, store->Count(kAccounts) - 1);
     }
+    QString Count() { return RawDb::Rows(file, "SELECT count(*) FROM dbaccounts").value(0).value(0); }
+    QString ItemKey(const QString& key) const { return store->SecretKeyFor(key.toLongLong()); }
 
     TempHome home;
     RecordingUserInterface ui;
@@ -270,6 +282,72 @@ TEST_F(Accounts, WithoutASecretStoreNothingIsSavedAndTheUserIsToldOnce)
     EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
+// A refused write or removal is shown with the keyring's reason, and the
+// accounts stay as they were: no account without the password it should
+// have, none that could inherit an old one.
+TEST_F(Accounts, ALockedKeyringRefusesAndTheAccountsStayAsTheyWere)
+{
+    const QString kept = AddAccount();
+    const QString typedInto = AddAccount();
+    store->SetDataForKey(kPassword, kept, kSecret);
+    // An item left under the rowid the next account would get.
+    const QString next = QString::number(typedInto.toLongLong() + 1);
+    secrets.items.insert(ItemKey(next), kLegacy);
+    secrets.state = MemorySecretStore::State::Locked;
+    view.events.clear();
+    ui.Clear();
+    const QString reason = QStringLiteral("\n\n") + MemorySecretStore::kLockedReason;
+
+    // A write.
+    store->SetDataForKey(kPassword, typedInto, QStringLiteral("typed"));
+    EXPECT_EQ(ui.Messages(), QStringList({"The password could not be saved: the desktop's secret store is not "
+                                          "available." + reason}));
+    EXPECT_FALSE(secrets.items.contains(ItemKey(typedInto)));
+
+    // A removal with the account.
+    ui.Clear();
+    store->MoveTo(kAccounts, kept);
+    store->DeleteSelectedRecord(kAccounts);
+    EXPECT_EQ(ui.Messages(), QStringList({kNotDeletedLocked}));
+    EXPECT_EQ(Count(), "2");
+    EXPECT_TRUE(secrets.items.value(ItemKey(kept)) == kSecret);
+
+    // A removal of what a new account would inherit.
+    ui.Clear();
+    store->NewRecord(kAccounts);
+    EXPECT_EQ(ui.Messages(), QStringList({kNotAdded + reason}));
+    EXPECT_EQ(Count(), "2");
+    EXPECT_TRUE(secrets.items.contains(ItemKey(next)));
+
+    // A copy that could not get its password.
+    ui.Clear();
+    store->MoveTo(kAccounts, kept);
+    store->CloneSelectedRecord(kAccounts);
+    EXPECT_EQ(ui.Messages(), QStringList({kNotCloned + reason}));
+    EXPECT_EQ(Count(), "2");
+    EXPECT_TRUE(view.events.isEmpty()) << "nothing changed, so nothing was notified";
+    EXPECT_FALSE(AnyMessageHolds(ui.Messages(), {kSecret, kLegacy}));
+
+    // Unlocked, each goes through.
+    secrets.state = MemorySecretStore::State::Working;
+    ui.Clear();
+    store->NewRecord(kAccounts);
+    EXPECT_EQ(Count(), "3");
+    EXPECT_FALSE(secrets.items.contains(ItemKey(next)));
+    EXPECT_TRUE(PasswordOf(*store, next).isEmpty());
+    store->MoveTo(kAccounts, kept);
+    store->CloneSelectedRecord(kAccounts);
+    EXPECT_EQ(Count(), "4");
+    EXPECT_TRUE(PasswordOf(*store, KeyOfRow(*store, 3)) == kSecret);
+    store->MoveTo(kAccounts, kept);
+    store->DeleteSelectedRecord(kAccounts);
+    EXPECT_EQ(Count(), "3");
+    EXPECT_FALSE(secrets.items.contains(ItemKey(kept)));
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+// The desktop's own secret store, in the private keyring session.
+
 TEST_F(Accounts, OtherFieldsAreOrdinaryRecordFields)
 {
     const QString key = AddAccount();
@@ -366,7 +444,6 @@ TEST(DesktopSecretStore, UnreachableKeepsPasswordsOutOfTheFileAndTellsTheUser)
     {
         RecordingUserInterface ui;
         MemorySecretStore unused;
-        unused.state = MemorySecretStore::State::Unreachable;
         QFModelDB_DBCenter store(nullptr, &unused);
         file = store.DatabaseFile();
         store.NewRecord(kAccounts);
@@ -398,4 +475,37 @@ TEST(DesktopSecretStore, UnreachableKeepsPasswordsOutOfTheFileAndTellsTheUser)
     EXPECT_TRUE(ColumnOf(file, legacy) == kLegacy) << "not moved, so not lost";
     EXPECT_EQ(ColumnOf(file, fresh), "<NULL>");
     EXPECT_FALSE(FileHolds(file, kSecret));
+}
+
+// The desktop's keyring locked, in a session and keyring of the probe's own:
+// every refused write or removal is shown with the keyring's reason, typing
+// is told once, and the accounts and their items stay as they were.
+TEST(DesktopSecretStore, ALockedKeyringRefusesAndTheAccountsStayAsTheyWere)
+{
+    REQUIRE_PRIVATE_KEYRING();
+    TempHome home;
+    const SessionChild child = RunInOwnKeyringSession(QStringLiteral(NORVANE_RECORDS_PROBE), {"locked-keyring"});
+    ASSERT_TRUE(child.finished) << child.Output().toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.Output().toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(child.standardOutput.toUtf8()).object();
+    ASSERT_TRUE(report.value("prepared").toBool()) << child.Output().toStdString();
+    QStringList events;
+    for (const QJsonValue& value : report.value("events").toArray())
+        events << value.toString();
+    const QStringList starts = {
+        "The password could not be saved: the desktop's secret store is not available.\n\n",
+        "The account was not deleted: its password could not be removed from the desktop's secret store.\n\n",
+        "The account was not added: the desktop's secret store could not make sure that no older password is left "
+        "under its number.\n\n",
+        "The account was not cloned: its password could not be copied in the desktop's secret store.\n\n"};
+    ASSERT_EQ(events.size(), starts.size()) << events.join(" | ").toStdString();
+    for (int i = 0; i < starts.size(); ++i) {
+        EXPECT_TRUE(events.at(i).startsWith(starts.at(i))) << events.at(i).toStdString();
+        EXPECT_TRUE(events.at(i).mid(starts.at(i).size()).contains("locked")) << "the keyring's reason: "
+                                                                              << events.at(i).toStdString();
+    }
+    EXPECT_EQ(report.value("count").toInt(), 2);
+    EXPECT_EQ(report.value("keptItem").toString(), "locked") << "still there";
+    EXPECT_EQ(report.value("typedItem").toString(), "none");
+    EXPECT_EQ(report.value("staleItem").toString(), "locked") << "still there, and no account took its rowid";
 }

@@ -15,6 +15,8 @@
 #include "records/QFModelDB_DBCenter.h"
 #include "records/QFModelDB_Log.h"
 #include "records/QFModelDB_Notify.h"
+#include "framework/SecretServiceStore.h"
+#include "support/PrivateKeyring.h"
 #include "support/RecordingUserInterface.h"
 
 namespace {
@@ -92,7 +94,9 @@ int SecretsUnavailable(RecordingUserInterface& ui)
     }
     store.MoveTo(table, legacyKey);
     report.insert(QStringLiteral("legacyReadMatches"), store.GetDataForKey(QStringLiteral("dbaccounts.password")) == legacy);
-    store.SetDataForKey(QStringLiteral("dbaccounts.password"), freshKey, typed);
+    // Typed one keystroke at a time: the user is told once.
+    for (qsizetype length = 1; length <= typed.size(); ++length)
+        store.SetDataForKey(QStringLiteral("dbaccounts.password"), freshKey, typed.left(length));
     store.MoveTo(table, freshKey);
     report.insert(QStringLiteral("freshReadsEmpty"), store.GetDataForKey(QStringLiteral("dbaccounts.password")).isEmpty());
     store.MoveTo(table, freshKey);
@@ -104,6 +108,59 @@ int SecretsUnavailable(RecordingUserInterface& ui)
     for (const QString& event : events)
         leaked = leaked || (!legacy.isEmpty() && event.contains(legacy)) || (!typed.isEmpty() && event.contains(typed));
     report.insert(QStringLiteral("passwordShown"), leaked);
+    return Report(report, ui);
+}
+
+// In a keyring of its own: makes two accounts, one with a password, and an
+// item left under the rowid the next account would get; locks the keyring;
+// then tries what a user would: type a password, delete the account, add
+// one, clone one. Reports what the user saw and what the file and the
+// keyring hold afterwards (a locked item reads as unavailable, a missing one
+// as not found).
+int LockedKeyring(RecordingUserInterface& ui)
+{
+    QJsonObject report;
+    const QString table = QStringLiteral("dbaccounts");
+    const QString password = QStringLiteral("dbaccounts.password");
+    SecretServiceStore keyring;
+    QFModelDB_DBCenter store(nullptr);
+    ui.Clear();  // the file's creation message
+    store.NewRecord(table);
+    store.NewRecord(table);
+    store.MoveFirst(table);
+    const QString kept = store.GetKeyValue(table);
+    store.MoveNext(table);
+    const QString typedInto = store.GetKeyValue(table);
+    store.SetDataForKey(password, kept, QStringLiteral("kept-Pa55"));
+    const QString next = QString::number(typedInto.toLongLong() + 1);
+    QString error;
+    const bool stale = keyring.Write(store.SecretKeyFor(next.toLongLong()), QStringLiteral("stale-Pa55"), error) ==
+                       SecretStore::Result::Ok;
+    report.insert(QStringLiteral("prepared"), stale && ui.Events().isEmpty() && LockDefaultKeyring());
+    ui.Clear();
+
+    for (const QString& typed : {QStringLiteral("t"), QStringLiteral("ty"), QStringLiteral("typ")})
+        store.SetDataForKey(password, typedInto, typed);
+    store.MoveTo(table, kept);
+    store.DeleteSelectedRecord(table);
+    store.NewRecord(table);
+    store.MoveTo(table, kept);
+    store.CloneSelectedRecord(table);
+
+    store.MoveFirst(table);
+    report.insert(QStringLiteral("count"), store.Count(table));
+    auto item = [&](const QString& key) {
+        QString secret;
+        switch (keyring.Read(store.SecretKeyFor(key.toLongLong()), secret, error)) {
+        case SecretStore::Result::Ok: return QStringLiteral("readable");
+        case SecretStore::Result::NotFound: return QStringLiteral("none");
+        case SecretStore::Result::Unavailable: return QStringLiteral("locked");
+        }
+        return QString();
+    };
+    report.insert(QStringLiteral("keptItem"), item(kept));
+    report.insert(QStringLiteral("typedItem"), item(typedInto));
+    report.insert(QStringLiteral("staleItem"), item(next));
     return Report(report, ui);
 }
 
@@ -142,5 +199,7 @@ int main(int argc, char** argv)
     }
     if (mode == QLatin1String("secrets-unavailable"))
         return SecretsUnavailable(ui);
+    if (mode == QLatin1String("locked-keyring"))
+        return LockedKeyring(ui);
     return 2;
 }
