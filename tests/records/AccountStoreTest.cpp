@@ -3,9 +3,11 @@
 // older version left in the column is moved out of it.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 
 #include "RecordsTestSupport.h"
 #include "framework/SecretServiceStore.h"
@@ -73,10 +75,14 @@ bool AnyMessageHolds(const QStringList& messages, const QStringList& secrets)
     return false;
 }
 
+// The account store on the desktop's own secret store, in the private
+// keyring session; each test's file has an id of its own, so its items
+// never meet another test's.
 class Accounts : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        REQUIRE_PRIVATE_KEYRING();
         store = std::make_unique<QFModelDB_DBCenter>(&view, &secrets);
         file = store->DatabaseFile();
         ui.Clear();
@@ -86,13 +92,27 @@ protected:
         store->NewRecord(kAccounts);
         return KeyOfRow(*store, store->Count(kAccounts) - 1);
     }
-    QString Count() { return RawDb::Rows(file, "SELECT count(*) FROM dbaccounts").value(0).value(0); }
-    QString ItemKey(const QString& key) const { return store->SecretKeyFor(key.toLongLong()); }
+    // What the keyring answers for the account with this key.
+    SecretStore::Result ItemOf(const QString& key, QString* secret = nullptr)
+    {
+        QString text;
+        QString error;
+        const SecretStore::Result result = keyring.Read(store->SecretKeyFor(key.toLongLong()), text, error);
+        if (secret)
+            *secret = text;
+        return result;
+    }
+    bool ItemHolds(const QString& key, const QString& password)
+    {
+        QString secret;
+        return ItemOf(key, &secret) == SecretStore::Result::Ok && secret == password;
+    }
 
     TempHome home;
     RecordingUserInterface ui;
     RecordingView view;
-    MemorySecretStore secrets;
+    SecretServiceStore keyring;
+    CountingSecretStore secrets{keyring};
     std::unique_ptr<QFModelDB_DBCenter> store;
     QString file;
 };
@@ -106,7 +126,8 @@ TEST_F(Accounts, ANewAccountHasTheDefaultsAndNoPassword)
     EXPECT_EQ(RawDb::Rows(file, "SELECT title, server, port, dbname, userid, password FROM dbaccounts"),
               QList<QStringList>({{"Untitled [please rename]", "127.0.0.1", "3306", "<NULL>", "<NULL>", "<NULL>"}}));
     EXPECT_TRUE(PasswordOf(*store, key).isEmpty());
-    EXPECT_TRUE(secrets.items.isEmpty());
+    EXPECT_EQ(ItemOf(key), SecretStore::Result::NotFound);
+    EXPECT_EQ(secrets.writes, 0);
     EXPECT_NE(store->FileId(), 0);
     EXPECT_TRUE(ui.Messages().isEmpty());
 }
@@ -117,8 +138,8 @@ TEST_F(Accounts, APasswordGoesToTheSecretStoreOnlyAndIsReadBackAfterReopening)
     view.events.clear();
     store->SetDataForKey(kPassword, key, kSecret);
     EXPECT_EQ(view.events, QStringList({"selected"}));
-    EXPECT_TRUE(secrets.items.value(store->SecretKeyFor(key.toLongLong())) == kSecret);
-    EXPECT_EQ(secrets.items.size(), 1);
+    EXPECT_TRUE(ItemHolds(key, kSecret));
+    EXPECT_EQ(secrets.writes, 1);
     EXPECT_EQ(ColumnOf(file, key), "<NULL>") << "the column stays empty";
     EXPECT_FALSE(FileHolds(file, kSecret));
     EXPECT_TRUE(PasswordOf(*store, key) == kSecret);
@@ -131,12 +152,18 @@ TEST_F(Accounts, APasswordGoesToTheSecretStoreOnlyAndIsReadBackAfterReopening)
     EXPECT_TRUE(view.events.isEmpty());
     store->SetDataForKey(kPassword, key, kSecret.toUpper());
     EXPECT_EQ(view.events, QStringList({"selected"}));
+    EXPECT_TRUE(ItemHolds(key, kSecret.toUpper()));
     EXPECT_TRUE(PasswordOf(*store, key) == kSecret.toUpper());
 
     QFModelDB_DBCenter reopened(nullptr, &secrets);
     EXPECT_EQ(reopened.FileId(), store->FileId());
     EXPECT_TRUE(PasswordOf(reopened, key) == kSecret.toUpper());
+
+    // An emptied field takes the item away.
+    store->SetDataForKey(kPassword, key, QString());
+    EXPECT_EQ(ItemOf(key), SecretStore::Result::NotFound);
     EXPECT_FALSE(AnyMessageHolds(ui.Messages(), {kSecret, kSecret.toUpper()}));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 TEST_F(Accounts, ACloneGetsItsOwnCopyOfThePassword)
@@ -156,11 +183,12 @@ TEST_F(Accounts, ACloneGetsItsOwnCopyOfThePassword)
     EXPECT_EQ(RawDb::Rows(file, "SELECT title, server, port, dbname, userid FROM dbaccounts WHERE rowid = ?1", {copy}),
               QList<QStringList>({{"Shop database", "127.0.0.1", "3306", "shop", "reader"}}));
     EXPECT_TRUE(PasswordOf(*store, copy) == kSecret);
-    EXPECT_EQ(secrets.items.size(), 2);
+    EXPECT_TRUE(ItemHolds(copy, kSecret));
 
     // Changing the copy's password leaves the original's alone.
     store->SetDataForKey(kPassword, copy, "other");
     EXPECT_TRUE(PasswordOf(*store, key) == kSecret);
+    EXPECT_TRUE(ItemHolds(key, kSecret));
 }
 
 TEST_F(Accounts, DeletingAnAccountRemovesItsPassword)
@@ -173,8 +201,8 @@ TEST_F(Accounts, DeletingAnAccountRemovesItsPassword)
     store->MoveTo(kAccounts, gone);
     store->DeleteSelectedRecord(kAccounts);
     EXPECT_EQ(view.events, QStringList({"changed"}));
-    EXPECT_FALSE(secrets.items.contains(store->SecretKeyFor(gone.toLongLong())));
-    EXPECT_TRUE(secrets.items.contains(store->SecretKeyFor(keep.toLongLong())));
+    EXPECT_EQ(ItemOf(gone), SecretStore::Result::NotFound);
+    EXPECT_TRUE(ItemHolds(keep, "keep"));
     EXPECT_EQ(RawDb::Rows(file, "SELECT count(*) FROM dbaccounts"), QList<QStringList>({{"1"}}));
 
     // The engine hands the freed rowid out again: the new account starts
@@ -190,11 +218,13 @@ TEST_F(Accounts, AStaleItemUnderAReusedRowidIsNeverHandedOut)
     store->MoveTo(kAccounts, key);
     // An item left by an account removed behind the store's back.
     ASSERT_EQ(RawDb::Exec(file, "DELETE FROM dbaccounts"), QString());
-    secrets.items.insert(store->SecretKeyFor(key.toLongLong()), kSecret);
+    QString error;
+    ASSERT_EQ(keyring.Write(store->SecretKeyFor(key.toLongLong()), kSecret, error), SecretStore::Result::Ok)
+        << error.toStdString();
     const QString reused = AddAccount();
     ASSERT_EQ(reused, key);
     EXPECT_TRUE(PasswordOf(*store, reused).isEmpty());
-    EXPECT_FALSE(secrets.items.contains(store->SecretKeyFor(key.toLongLong())));
+    EXPECT_EQ(ItemOf(key), SecretStore::Result::NotFound);
 }
 
 TEST_F(Accounts, AReCreatedFileDoesNotMeetTheOldFilesPasswords)
@@ -221,10 +251,12 @@ TEST_F(Accounts, APlaintextPasswordInTheColumnIsMovedOutAndOverwritten)
 
     QFModelDB_DBCenter older(nullptr, &secrets);
     EXPECT_TRUE(PasswordOf(older, key) == kLegacy);
-    EXPECT_TRUE(secrets.items.value(older.SecretKeyFor(key.toLongLong())) == kLegacy);
+    EXPECT_TRUE(ItemHolds(key, kLegacy));
     EXPECT_EQ(ColumnOf(file, key), "");
     EXPECT_FALSE(FileHolds(file, kLegacy)) << "secure_delete overwrote the old text";
+    const int writes = secrets.writes;
     EXPECT_TRUE(PasswordOf(older, key) == kLegacy) << "read from the secret store from now on";
+    EXPECT_EQ(secrets.writes, writes);
     EXPECT_FALSE(AnyMessageHolds(ui.Messages(), {kLegacy}));
     EXPECT_TRUE(ui.Messages().isEmpty());
 }
@@ -240,9 +272,71 @@ TEST_F(Accounts, ACloneOfAnAccountWithAPlaintextColumnDoesNotCopyTheColumn)
     EXPECT_EQ(ColumnOf(file, key), "");
     EXPECT_TRUE(PasswordOf(*store, copy) == kLegacy);
     EXPECT_TRUE(PasswordOf(*store, key) == kLegacy);
+    EXPECT_TRUE(ItemHolds(copy, kLegacy));
+    EXPECT_TRUE(ItemHolds(key, kLegacy));
 }
 
-TEST_F(Accounts, WithoutASecretStoreNothingIsSavedAndTheUserIsToldOnce)
+// The keyring is asked without running the event loop: a queued message
+// box or the board's timer never runs in the middle of a model read.
+TEST_F(Accounts, ReadingAndWritingAPasswordRunsNoOtherEvent)
+{
+    const QString key = AddAccount();
+    int ran = 0;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ++ran; }, Qt::QueuedConnection);
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] { ++ran; });
+    store->SetDataForKey(kPassword, key, kSecret);
+    EXPECT_TRUE(PasswordOf(*store, key) == kSecret);
+    store->MoveTo(kAccounts, key);
+    store->CloneSelectedRecord(kAccounts);
+    store->MoveTo(kAccounts, key);
+    store->DeleteSelectedRecord(kAccounts);
+    EXPECT_EQ(ran, 0);
+    QCoreApplication::sendPostedEvents();
+    for (int i = 0; i < 100 && ran < 2; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ran, 2) << "both ran once the event loop did";
+}
+
+TEST_F(Accounts, OtherFieldsAreOrdinaryRecordFields)
+{
+    const QString key = AddAccount();
+    const int calls = secrets.reads + secrets.writes + secrets.removals;
+    store->SetDataForKey("dbaccounts.server", key, "db.example.invalid");
+    store->SetDataForKey("dbaccounts.port", key, "13306");
+    store->MoveTo(kAccounts, key);
+    EXPECT_EQ(store->GetDataForKey("dbaccounts.server"), "db.example.invalid");
+    EXPECT_EQ(store->GetDataForKey("dbaccounts.port"), "13306");
+    EXPECT_EQ(secrets.reads + secrets.writes + secrets.removals, calls) << "only the password reaches the secret store";
+}
+
+// The keyring failing as the desktop's can (locked, or out of reach), for
+// what the real one cannot be made to do within one test: fail, then work
+// again. The stand-in answers as the real one does (SecretStoreCases).
+class AccountsOnAFailingKeyring : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store = std::make_unique<QFModelDB_DBCenter>(&view, &secrets);
+        file = store->DatabaseFile();
+        ui.Clear();
+    }
+    QString AddAccount()
+    {
+        store->NewRecord(kAccounts);
+        return KeyOfRow(*store, store->Count(kAccounts) - 1);
+    }
+    QString Count() { return RawDb::Rows(file, "SELECT count(*) FROM dbaccounts").value(0).value(0); }
+    QString ItemKey(const QString& key) const { return store->SecretKeyFor(key.toLongLong()); }
+
+    TempHome home;
+    RecordingUserInterface ui;
+    RecordingView view;
+    MemorySecretStore secrets;
+    std::unique_ptr<QFModelDB_DBCenter> store;
+    QString file;
+};
+
+TEST_F(AccountsOnAFailingKeyring, WithoutASecretStoreNothingIsSavedAndTheUserIsToldOnce)
 {
     const QString key = AddAccount();
     ASSERT_EQ(RawDb::Exec(file, "UPDATE dbaccounts SET password = ?1 WHERE rowid = ?2", {kLegacy, key}), QString());
@@ -270,7 +364,7 @@ TEST_F(Accounts, WithoutASecretStoreNothingIsSavedAndTheUserIsToldOnce)
     store->MoveTo(kAccounts, other);
     store->DeleteSelectedRecord(kAccounts);
     EXPECT_EQ(ui.Messages(), QStringList({kNotDeleted}));
-    EXPECT_EQ(RawDb::Rows(file, "SELECT count(*) FROM dbaccounts"), QList<QStringList>({{"2"}}));
+    EXPECT_EQ(Count(), "2");
     EXPECT_TRUE(view.events.isEmpty());
 
     // Once the store works again, so does saving.
@@ -285,7 +379,7 @@ TEST_F(Accounts, WithoutASecretStoreNothingIsSavedAndTheUserIsToldOnce)
 // A refused write or removal is shown with the keyring's reason, and the
 // accounts stay as they were: no account without the password it should
 // have, none that could inherit an old one.
-TEST_F(Accounts, ALockedKeyringRefusesAndTheAccountsStayAsTheyWere)
+TEST_F(AccountsOnAFailingKeyring, ALockedKeyringRefusesAndTheAccountsStayAsTheyWere)
 {
     const QString kept = AddAccount();
     const QString typedInto = AddAccount();
@@ -344,19 +438,6 @@ TEST_F(Accounts, ALockedKeyringRefusesAndTheAccountsStayAsTheyWere)
     EXPECT_EQ(Count(), "3");
     EXPECT_FALSE(secrets.items.contains(ItemKey(kept)));
     EXPECT_TRUE(ui.Messages().isEmpty());
-}
-
-// The desktop's own secret store, in the private keyring session.
-
-TEST_F(Accounts, OtherFieldsAreOrdinaryRecordFields)
-{
-    const QString key = AddAccount();
-    store->SetDataForKey("dbaccounts.server", key, "db.example.invalid");
-    store->SetDataForKey("dbaccounts.port", key, "13306");
-    store->MoveTo(kAccounts, key);
-    EXPECT_EQ(store->GetDataForKey("dbaccounts.server"), "db.example.invalid");
-    EXPECT_EQ(store->GetDataForKey("dbaccounts.port"), "13306");
-    EXPECT_EQ(secrets.reads + secrets.writes, 0) << "only the password reaches the secret store";
 }
 
 // The desktop's own secret store, in the private keyring session.
