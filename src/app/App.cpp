@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
@@ -9,6 +10,7 @@
 
 #include "app/MenuBar1.h"
 #include "app/WelcomeWindow.h"
+#include "board/FeatureListRequest.h"
 #include "board/GenericSensorInspectorWindow.h"
 #include "board/HelpStatusIconsWindow.h"
 #include "board/MainWindow.h"
@@ -109,9 +111,35 @@ App::App(int& argc, char** argv) : FrameworkApplication(argc, argv)
     setApplicationVersion(ShortVersion());
 }
 
-// The engine's thread has ended by now (the quit sequence stops it and
-// start-up waits for it), or it never ran.
-App::~App() = default;
+App::~App()
+{
+    // The windows go while everything they show still exists, and take
+    // what they hold (their stores among it) with them.
+    QList<QPointer<FrameworkWindow>> windows;
+    for (FrameworkWindow* window : OpenWindows())
+        windows.append(window);
+    for (const QPointer<FrameworkWindow>& window : windows)
+        delete window.data();
+    // The engine's thread has ended (StopThreads), or it never ran; its log
+    // store closes with it.
+    if (QFAppGlobals::theSeverWatcher == myEngine.get())
+        QFAppGlobals::theSeverWatcher = nullptr;
+    myEngine.reset();
+    QFGlobals::SetPreferences(nullptr);
+}
+
+bool App::StopThreads(int milliseconds)
+{
+    // Both are asked first, so that their ends overlap.
+    if (myEngine) {
+        myEngine->myDoQuit = true;
+        myEngine->Resume();
+    }
+    FeatureListRequest::AbortAll();
+    const bool engineEnded = !myEngine || myEngine->WaitForBodyEnd(milliseconds);
+    const bool workersEnded = FeatureListRequest::WaitForAll(milliseconds);
+    return engineEnded && workersEnded;
+}
 
 App* App::Instance()
 {

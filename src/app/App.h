@@ -2,7 +2,9 @@
 // creates the preference store and the polling engine when it opens,
 // carries the application's menu commands, opens documents handed to it,
 // stops the engine when the program quits, and turns any exception nothing
-// else handled into a bug report and an orderly quit.
+// else handled into a bug report and an orderly quit. Destroying it ends
+// what it made: the windows, then the engine with its log store, then the
+// preference store.
 #pragma once
 
 #include <QStringList>
@@ -17,6 +19,7 @@ class App : public FrameworkApplication {
     Q_OBJECT
 public:
     App(int& argc, char** argv);
+    // Runs once the threads beside the event loop have ended (StopThreads).
     ~App() override;
 
     // The registered application object (nullptr before it exists).
@@ -92,6 +95,12 @@ public:
     // Files named on the command line reach OpenDocument once start-up is
     // complete, as the desktop's open requests would.
     void OpenDocumentsWhenOpened(const QStringList& paths);
+
+    // Ends the threads that run beside the event loop: asks the polling
+    // engine to stop (its thread writes "[finished]" as it ends) and aborts
+    // the feature-list requests, then waits up to milliseconds for each.
+    // Answers whether all have ended.
+    bool StopThreads(int milliseconds);
 
 private:
     // The polling engine that QFAppGlobals::theSeverWatcher points to.

@@ -15,12 +15,10 @@
 #include "app/QuitSignals.h"
 #include "board/MainWindow.h"
 #include "framework/WindowRegistry.h"
-#include "monitor/QFAppGlobals.h"
-#include "monitor/QFServerManager.h"
 
 namespace {
 
-constexpr int kEngineEndWaitMs = 5000;
+constexpr int kThreadEndWaitMs = 5000;
 
 using Handler = bool (App::*)();
 
@@ -116,9 +114,9 @@ void _InitFileTypes()
     FileTypes1::Register();
 }
 
-App* _NewAppInstance(int& argc, char** argv)
+std::unique_ptr<App> _NewAppInstance(int& argc, char** argv)
 {
-    auto* app = new App(argc, argv);
+    auto app = std::make_unique<App>(argc, argv);
     app->SetMenuBar(MenuBar1::Instance());
     return app;
 }
@@ -145,32 +143,35 @@ void _MakeDefaultView()
     MainWindow::Instance();
 }
 
-bool WaitForEngineEnd(int milliseconds)
+int _EndProgram(std::unique_ptr<App> app, int code)
 {
-    QFServerManager* engine = QFAppGlobals::theSeverWatcher;
-    return !engine || engine->WaitForBodyEnd(milliseconds);
+    if (!app->StopThreads(kThreadEndWaitMs)) {
+        // A probe or a name lookup that will not let go keeps its thread:
+        // leave without running destructors under it.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    app.reset();
+    return code;
 }
 
 int _Main(int& argc, char** argv)
 {
     _InitFileTypes();
-    App* app = _NewAppInstance(argc, argv);
+    std::unique_ptr<App> app = _NewAppInstance(argc, argv);
+    // The seam outlives the application, whose end may still show a box.
     AppUserInterface ui;
     UserInterface::Install(&ui);
-    QuitSignals quitSignals;
-    _ApplicationAddMenuHandlers();
-    _MakeDefaultView();
-    app->OpenDocumentsWhenOpened(QCoreApplication::arguments().mid(1));
-    ReportFirstPaintWhenAsked(app);
-
-    const int code = app->Run();
-
-    if (!WaitForEngineEnd(kEngineEndWaitMs)) {
-        // A probe that will not let go keeps the thread: leave without
-        // running destructors under it.
-        std::fflush(nullptr);
-        std::_Exit(code);
+    int code = 0;
+    {
+        QuitSignals quitSignals;
+        _ApplicationAddMenuHandlers();
+        _MakeDefaultView();
+        app->OpenDocumentsWhenOpened(QCoreApplication::arguments().mid(1));
+        ReportFirstPaintWhenAsked(app.get());
+        code = app->Run();
     }
+    code = _EndProgram(std::move(app), code);
     UserInterface::Install(nullptr);
     return code;
 }

@@ -1,6 +1,7 @@
 #include "board/FeatureListRequest.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QPointer>
 #include <QThread>
@@ -26,19 +27,20 @@ struct Worker {
 };
 QList<Worker> theWorkerTokens;
 
+QList<Worker> Workers()
+{
+    std::lock_guard<std::mutex> guard(theWorkersMutex);
+    return theWorkerTokens;
+}
+
+// Whatever application object ends the process without having stopped the
+// workers (a test's) still never destroys a thread that runs.
 void StopAllWorkers()
 {
-    QList<Worker> workers;
-    {
-        std::lock_guard<std::mutex> guard(theWorkersMutex);
-        workers = theWorkerTokens;
-    }
-    for (const Worker& w : workers)
-        w.token->Abort();
+    FeatureListRequest::AbortAll();
     // An aborted request ends at once; the bound covers a name lookup that
     // cannot be interrupted.
-    for (const Worker& w : workers)
-        w.thread->wait(FeatureListRequest::kTimeoutSeconds * 1000 + 2000);
+    FeatureListRequest::WaitForAll(FeatureListRequest::kTimeoutSeconds * 1000 + 2000);
 }
 
 void Register(QThread* thread, const std::shared_ptr<AbortToken>& token)
@@ -103,4 +105,27 @@ int FeatureListRequest::RunningWorkers()
 {
     std::lock_guard<std::mutex> guard(theWorkersMutex);
     return static_cast<int>(theWorkerTokens.size());
+}
+
+void FeatureListRequest::AbortAll()
+{
+    for (const Worker& w : Workers())
+        w.token->Abort();
+}
+
+bool FeatureListRequest::WaitForAll(int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    bool allEnded = true;
+    for (const Worker& w : Workers()) {
+        if (!w.thread->wait(deadline)) {
+            allEnded = false;
+            continue;
+        }
+        // Ended: its finished signal may never be delivered now, so it is
+        // taken off the list (and deleted) here.
+        Unregister(w.thread);
+        delete w.thread;
+    }
+    return allEnded;
 }

@@ -28,6 +28,12 @@ public:
     // Threads still running a request (aborted ones until they end).
     static int RunningWorkers();
 
+    // For the program's end: aborts every request still running, then
+    // waits up to milliseconds in all for their threads to end. Answers
+    // whether every one has; those are gone then.
+    static void AbortAll();
+    static bool WaitForAll(int milliseconds);
+
 signals:
     // The reply body, at most kMaxReplyBytes of it; empty when no reply came
     // in time or no connection could be made.

@@ -7,20 +7,29 @@
 //   no-logo          the logo picture is missing
 //   command <name>   choose the menu item once start-up is complete, then quit
 //   documents <path>...  hand the files over as the command line would
+//   feature-list <url>   ask the explorer for url's feature list, print
+//                    "request started", and quit on SIGTERM like the program
+// The run ends as the program's does (_EndProgram), and the report is
+// printed once the application is gone.
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 
 #include "RecordingReportForms.h"
 #include "app/App.h"
 #include "app/AppUserInterface.h"
 #include "app/QFAppGlobalsFonts.h"
+#include "app/QuitSignals.h"
 #include "app/StartUp.h"
 #include "app/WelcomeWindow.h"
 #include "core/QFAppGlobalsIcons.h"
+#include "board/FeatureListRequest.h"
+#include "board/GenericSensorInspectorWindow.h"
 #include "core/QFGlobals.h"
 #include "framework/UserInterface.h"
 #include "monitor/QFAppGlobals.h"
@@ -122,7 +131,8 @@ int main(int argc, char** argv)
     const QString scenario = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
 
     _InitFileTypes();
-    App* app = _NewAppInstance(argc, argv);
+    std::unique_ptr<App> owner = _NewAppInstance(argc, argv);
+    App* app = owner.get();
     ProbeUserInterface ui;
     UserInterface::Install(&ui);
     RecordingReportForms forms;
@@ -157,6 +167,16 @@ int main(int argc, char** argv)
             });
         } else if (scenario == QLatin1String("startup")) {
             WhenEngineRuns([app] { app->RequestQuit(0); });
+        } else if (scenario == QLatin1String("feature-list")) {
+            WhenEngineRuns([app, arguments] {
+                app->DispatchMenuCommand(QStringLiteral("RepositoryGenericSensorInspector"));
+                GenericSensorInspectorWindow* explorer = GenericSensorInspectorWindow::Instance();
+                explorer->URLField->setText(arguments.value(0));
+                explorer->BevelButton1->click();
+                Note(QStringLiteral("request started %1").arg(Flag(explorer->IsRetrieving())));
+                std::printf("request started\n");
+                std::fflush(stdout);
+            });
         }
     });
     if (scenario == QLatin1String("quit-in-welcome"))
@@ -170,10 +190,17 @@ int main(int argc, char** argv)
         app->RequestQuit(3);
     });
 
-    const int code = app->Run();
+    int code = 0;
+    {
+        QuitSignals quitSignals;
+        code = app->Run();
+    }
     Note(QStringLiteral("loop ended %1").arg(code));
-    const bool ended = WaitForEngineEnd(5000);
-    Note(QStringLiteral("engine ended %1").arg(Flag(ended)));
+    // A thread that does not end leaves the process here, without a report.
+    _EndProgram(std::move(owner), code);
+    Note(QStringLiteral("program ended workers=%1 engine=%2")
+             .arg(FeatureListRequest::RunningWorkers())
+             .arg(Flag(QFAppGlobals::theSeverWatcher != nullptr)));
 
     QJsonObject report;
     report.insert(QStringLiteral("events"), QJsonArray::fromStringList(theEvents));

@@ -14,8 +14,11 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     _InitFileTypes();
-    _NewAppInstance(argc, argv);
+    const std::unique_ptr<App> app = _NewAppInstance(argc, argv);
     _ApplicationAddMenuHandlers();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // As the program ends: the threads first, then the application.
+    app->StopThreads(5000);
+    return result;
 }

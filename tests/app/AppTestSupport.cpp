@@ -134,7 +134,7 @@ QProcessEnvironment ChildEnvironment(const QString& root)
 }
 
 ChildRun RunAppProbe(const QString& scenario, const QStringList& arguments, const QProcessEnvironment& environment,
-                     int timeoutMs)
+                     int timeoutMs, const std::function<void(QProcess&)>& whileRunning)
 {
     ChildRun run;
     QProcess probe;
@@ -142,6 +142,8 @@ ChildRun RunAppProbe(const QString& scenario, const QStringList& arguments, cons
     probe.start(QStringLiteral(NORVANE_APP_PROBE), QStringList{scenario} + arguments);
     if (!probe.waitForStarted(10000))
         return run;
+    if (whileRunning)
+        whileRunning(probe);
     if (!probe.waitForFinished(timeoutMs)) {
         probe.kill();
         probe.waitForFinished(5000);

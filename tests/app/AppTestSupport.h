@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
+
+class QProcess;
 
 #include "support/QtPrinters.h"
 
@@ -53,9 +56,11 @@ struct ChildRun {
 };
 
 // Runs the application probe with scenario and arguments in environment,
-// waiting at most timeoutMs.
+// waiting at most timeoutMs. whileRunning, when given, runs once the probe
+// has started, with its process.
 ChildRun RunAppProbe(const QString& scenario, const QStringList& arguments,
-                     const QProcessEnvironment& environment, int timeoutMs = 60000);
+                     const QProcessEnvironment& environment, int timeoutMs = 60000,
+                     const std::function<void(QProcess&)>& whileRunning = {});
 
 // An environment for a child whose data and preference folders are under
 // root and which runs on the offscreen platform.

@@ -1,10 +1,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QProcess>
 #include <QRegularExpression>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "support/HttpPeer.h"
 
 namespace {
 
@@ -70,7 +73,7 @@ TEST_F(StartUp, FirstStartRunsItsStepsInOrderAndQuitsCleanly)
     // Quitting after start-up shows nothing, and the engine ends in time.
     EXPECT_EQ(Find(events, "feedback"), -1);
     EXPECT_EQ(Find(events, "bug-report"), -1);
-    EXPECT_NE(Find(events, "engine ended 1"), -1);
+    EXPECT_NE(Find(events, "program ended workers=0 engine=0"), -1);
     EXPECT_EQ(Find(events, "probe time-out"), -1);
 
     EXPECT_TRUE(QFileInfo::exists(PrefsFile()));
@@ -100,7 +103,7 @@ TEST_F(StartUp, QuitWhileTheWelcomeWindowIsUpAsksForFeedback)
     // The quit closed the window before it loaded anything, and the board
     // never opened, so the engine never ran.
     EXPECT_EQ(Find(events, "opened"), -1);
-    EXPECT_NE(Find(events, "engine ended 1"), -1);
+    EXPECT_NE(Find(events, "program ended workers=0 engine=0"), -1);
     EXPECT_FALSE(LogTitles(LogFile()).contains("[started]"));
 }
 
@@ -145,8 +148,39 @@ TEST_F(StartUp, AStoreThatCannotOpenItsFileQuitsThroughTheQuitSequence)
     EXPECT_EQ(Find(events, "welcome shown"), -1);
     EXPECT_EQ(Find(events, "opened"), -1);
     EXPECT_NE(Find(events, "loop ended 1"), -1);
-    EXPECT_NE(Find(events, "engine ended 1"), -1);
+    EXPECT_NE(Find(events, "program ended workers=0 engine=0"), -1);
     EXPECT_EQ(run.exitCode, 1);
+}
+
+// The program's own end with a feature-list request in flight: the quit
+// aborts the request, its worker thread is joined and gone, the engine
+// writes "[finished]", and the application is destroyed in order, with no
+// thread left running under it.
+TEST_F(StartUp, QuittingWhileAFeatureListRequestWaitsEndsItsWorkerAndExitsCleanly)
+{
+    HttpPeer peer;
+    ASSERT_TRUE(peer.Start());
+    peer.On("/g.php?op=help", HttpPeerReply::NeverAnswer());
+    bool requestArrived = false;
+    const ChildRun run =
+        RunAppProbe("feature-list", {peer.Url(QStringLiteral("/g.php"))}, Environment(), 60000, [&](QProcess& probe) {
+            requestArrived = peer.WaitForRequests(1, 30000);
+            // SIGTERM takes the program's own quit path.
+            ::kill(static_cast<pid_t>(probe.processId()), SIGTERM);
+        });
+    ASSERT_TRUE(requestArrived) << Describe(run).toStdString();
+    ASSERT_TRUE(run.finished) << Describe(run).toStdString();
+    const QStringList events = run.Events();
+    SCOPED_TRACE(Describe(run).toStdString());
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(Find(events, "request started 1"), -1);
+    EXPECT_NE(Find(events, "loop ended 0"), -1);
+    EXPECT_NE(Find(events, "program ended workers=0 engine=0"), -1) << "no report: a thread kept the program";
+    EXPECT_FALSE(run.standardError.contains("QThread")) << "a thread was destroyed while it ran";
+    EXPECT_EQ(LogTitles(LogFile()), (QStringList{"[started]", "[finished]"}));
+    EXPECT_TRUE(peer.WaitUntilIdle(5000)) << "the request's connection was left open";
+    EXPECT_EQ(peer.RequestCount(), 1);
 }
 
 TEST_F(StartUp, OpenManualHandsTheManualBesideTheProgramToTheDesktop)
