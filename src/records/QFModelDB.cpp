@@ -376,19 +376,25 @@ bool QFModelDB::DeleteCurrentRecord(const QString& table, const Alongside& along
     const std::optional<qint64> rowid = CurrentRowid(table);
     if (!rowid)
         return false;
+    return ChangeWith([&] { return db->DeleteRecord(table, *rowid); }, alongside, *rowid, kDeleteFailed);
+}
+
+bool QFModelDB::ChangeWith(const std::function<bool()>& change, const Alongside& alongside, const qint64& rowid,
+                           const QString& refusalPrefix)
+{
     bool refusedAlongside = false;
     const std::optional<QString> failure = Transact(
         [&] {
-            if (!db->DeleteRecord(table, *rowid))
+            if (!change())
                 return false;
-            refusedAlongside = alongside && !alongside(*rowid);
+            refusedAlongside = alongside && !alongside(rowid);
             return !refusedAlongside;
         },
         true);
     if (refusedAlongside)
         return false;
     if (failure) {
-        Ui::MsgBox(kDeleteFailed + *failure);
+        Ui::MsgBox(refusalPrefix + *failure);
         return false;
     }
     return true;
@@ -460,21 +466,8 @@ bool QFModelDB::InsertRecordWith(const QString& table, const DatabaseRecord& rec
                                  const Alongside& alongside)
 {
     qint64 newRowid = 0;
-    bool refusedAlongside = false;
-    const std::optional<QString> failure = Transact(
-        [&] {
-            if (!db->Insert(table, record, &newRowid))
-                return false;
-            refusedAlongside = alongside && !alongside(newRowid);
-            return !refusedAlongside;
-        },
-        true);
-    if (refusedAlongside)
+    if (!ChangeWith([&] { return db->Insert(table, record, &newRowid); }, alongside, newRowid, kInsertFailed))
         return false;
-    if (failure) {
-        Ui::MsgBox(kInsertFailed + *failure);
-        return false;
-    }
     if (rowid)
         *rowid = newRowid;
     return true;

@@ -111,6 +111,11 @@ protected:
     // Writes one field of the current record in a transaction of its own and
     // mirrors it into the record set; reports a refusal with prefix.
     bool WriteCurrentField(const QString& table, const QString& column, const QString& value, const QString& prefix);
+    // Runs change in a transaction of its own, then alongside (when given)
+    // with rowid as it stands after the change; reports the engine's refusal
+    // after refusalPrefix. Answers whether both went through.
+    bool ChangeWith(const std::function<bool()>& change, const Alongside& alongside, const qint64& rowid,
+                    const QString& refusalPrefix);
     // Runs write under the connection's lock, inside "begin" and "commit"
     // when asked. Answers nothing on success, else the engine's message after
     // the transaction was rolled back. Messages are shown by the caller once

@@ -75,14 +75,12 @@ bool AnyMessageHolds(const QStringList& messages, const QStringList& secrets)
     return false;
 }
 
-// The account store on the desktop's own secret store, in the private
-// keyring session; each test's file has an id of its own, so its items
-// never meet another test's.
-class Accounts : public ::testing::Test {
+// An account store in a program folder of its own, on the secret store the
+// fixture gives it.
+class AccountStoreFixture : public ::testing::Test {
 protected:
-    void SetUp() override
+    void OpenStore(SecretStore& secrets)
     {
-        REQUIRE_PRIVATE_KEYRING();
         store = std::make_unique<QFModelDB_DBCenter>(&view, &secrets);
         file = store->DatabaseFile();
         ui.Clear();
@@ -91,6 +89,24 @@ protected:
     {
         store->NewRecord(kAccounts);
         return KeyOfRow(*store, store->Count(kAccounts) - 1);
+    }
+
+    TempHome home;
+    RecordingUserInterface ui;
+    RecordingView view;
+    std::unique_ptr<QFModelDB_DBCenter> store;
+    QString file;
+};
+
+// The account store on the desktop's own secret store, in the private
+// keyring session; each test's file has an id of its own, so its items
+// never meet another test's.
+class Accounts : public AccountStoreFixture {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_PRIVATE_KEYRING();
+        OpenStore(secrets);
     }
     // What the keyring answers for the account with this key.
     SecretStore::Result ItemOf(const QString& key, QString* secret = nullptr)
@@ -108,13 +124,8 @@ protected:
         return ItemOf(key, &secret) == SecretStore::Result::Ok && secret == password;
     }
 
-    TempHome home;
-    RecordingUserInterface ui;
-    RecordingView view;
     SecretServiceStore keyring;
     CountingSecretStore secrets{keyring};
-    std::unique_ptr<QFModelDB_DBCenter> store;
-    QString file;
 };
 
 }  // namespace
@@ -312,28 +323,13 @@ TEST_F(Accounts, OtherFieldsAreOrdinaryRecordFields)
 // The keyring failing as the desktop's can (locked, or out of reach), for
 // what the real one cannot be made to do within one test: fail, then work
 // again. The stand-in answers as the real one does (SecretStoreCases).
-class AccountsOnAFailingKeyring : public ::testing::Test {
+class AccountsOnAFailingKeyring : public AccountStoreFixture {
 protected:
-    void SetUp() override
-    {
-        store = std::make_unique<QFModelDB_DBCenter>(&view, &secrets);
-        file = store->DatabaseFile();
-        ui.Clear();
-    }
-    QString AddAccount()
-    {
-        store->NewRecord(kAccounts);
-        return KeyOfRow(*store, store->Count(kAccounts) - 1);
-    }
+    void SetUp() override { OpenStore(secrets); }
     QString Count() { return RawDb::Rows(file, "SELECT count(*) FROM dbaccounts").value(0).value(0); }
     QString ItemKey(const QString& key) const { return store->SecretKeyFor(key.toLongLong()); }
 
-    TempHome home;
-    RecordingUserInterface ui;
-    RecordingView view;
     MemorySecretStore secrets;
-    std::unique_ptr<QFModelDB_DBCenter> store;
-    QString file;
 };
 
 TEST_F(AccountsOnAFailingKeyring, WithoutASecretStoreNothingIsSavedAndTheUserIsToldOnce)

@@ -20,7 +20,6 @@ bool MemorySecretStore::Refuses(bool held, QString& error) const
 
 SecretStore::Result MemorySecretStore::Read(const QString& key, QString& secret, QString& error)
 {
-    ++reads;
     if (Refuses(items.contains(key), error))
         return Result::Unavailable;
     if (!items.contains(key))
@@ -31,7 +30,6 @@ SecretStore::Result MemorySecretStore::Read(const QString& key, QString& secret,
 
 SecretStore::Result MemorySecretStore::Write(const QString& key, const QString& secret, QString& error)
 {
-    ++writes;
     // Nothing goes into a locked keyring, new or not.
     if (Refuses(true, error))
         return Result::Unavailable;
@@ -41,7 +39,6 @@ SecretStore::Result MemorySecretStore::Write(const QString& key, const QString& 
 
 SecretStore::Result MemorySecretStore::Remove(const QString& key, QString& error)
 {
-    ++removals;
     if (Refuses(items.contains(key), error))
         return Result::Unavailable;
     return items.remove(key) ? Result::Ok : Result::NotFound;

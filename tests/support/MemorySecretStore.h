@@ -18,9 +18,6 @@ public:
 
     QMap<QString, QString> items;
     State state = State::Working;
-    int reads = 0;
-    int writes = 0;
-    int removals = 0;
 
     Result Read(const QString& key, QString& secret, QString& error) override;
     Result Write(const QString& key, const QString& secret, QString& error) override;
