@@ -380,7 +380,8 @@ void QFServerManager::EvalOneApacheStatus(const QFServerDefintionRef& definition
                 const QString key = parts[0].trimmed();
                 for (const StatusKey& statusKey : kStatusKeys) {
                     if (SameText(key, statusKey.key)) {
-                        definition->SetProperty(statusKey.property, parts[1].trimmed());
+                        definition->SetProperty(statusKey.property,
+                                                QFServerDefintion::KeptReplyText(parts[1].trimmed()));
                         break;
                     }
                 }
@@ -536,9 +537,12 @@ void QFServerManager::EvalOneGenericWatcher(const QFServerDefintionRef& definiti
         definition->SetProperty(SensorProperty::BytesReceived, Str(socket.myDownloadedSize));
         if (up) {
             definition->SetProperty(SensorProperty::Status, SensorStatus::Up);
+            // The length is the whole body's; the value and its history keep
+            // what a tile can show, however much the peer sent.
             definition->SetProperty(SensorProperty::LastResult, Str(body.length()));
-            definition->PushValue(body);
-            definition->SetProperty(SensorProperty::GenericValue, body);
+            const QString kept = QFServerDefintion::KeptReplyText(body);
+            definition->PushValue(kept);
+            definition->SetProperty(SensorProperty::GenericValue, kept);
         } else {
             definition->SetProperty(SensorProperty::Status, down ? SensorStatus::Down : SensorStatus::NoStatus);
         }
