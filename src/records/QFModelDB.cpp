@@ -430,14 +430,19 @@ bool QFModelDB::NewRecord(const QString& table, const DictionaryRef& values, boo
     return true;
 }
 
-bool QFModelDB::NewRecordWithoutNotification(const QString& table, const DictionaryRef& values, bool useTransaction)
+DatabaseRecord QFModelDB::RecordOf(const DictionaryRef& values)
 {
     DatabaseRecord record;
     if (values) {
         for (int i = 0; i < values->Count(); ++i)
             record.SetColumn(values->Key(i).toString(), values->ValueAt(i).toString());
     }
-    return NewRecordWithoutNotification(table, record, useTransaction);
+    return record;
+}
+
+bool QFModelDB::NewRecordWithoutNotification(const QString& table, const DictionaryRef& values, bool useTransaction)
+{
+    return NewRecordWithoutNotification(table, RecordOf(values), useTransaction);
 }
 
 bool QFModelDB::NewRecordWithoutNotification(const QString& table, const DatabaseRecord& record, bool useTransaction)
