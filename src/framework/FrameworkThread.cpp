@@ -1,5 +1,6 @@
 #include "framework/FrameworkThread.h"
 
+#include <QCoreApplication>
 #include <chrono>
 
 namespace {
@@ -102,6 +103,17 @@ bool FrameworkThread::WaitForBodyEnd(int milliseconds)
     return myCondition.wait_for(lock, std::chrono::milliseconds(milliseconds), ended);
 }
 
+void FrameworkThread::RaiseOnEventLoop(std::exception_ptr error)
+{
+    // Raised again inside an event of the application object, the error
+    // meets the same handler as one thrown by a window or a timer: the
+    // error path, with its message box shown by the event loop.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        std::rethrow_exception(error);
+    QMetaObject::invokeMethod(app, [error] { std::rethrow_exception(error); }, Qt::QueuedConnection);
+}
+
 FrameworkThread* FrameworkThread::Current()
 {
     return theCurrentThread;
@@ -127,7 +139,11 @@ bool FrameworkThread::Sleep(int milliseconds)
 void FrameworkThread::run()
 {
     theCurrentThread = this;
-    ThreadBody();
+    try {
+        ThreadBody();
+    } catch (...) {
+        RaiseOnEventLoop(std::current_exception());
+    }
     theCurrentThread = nullptr;
     // Notified under the lock: a waiter may destroy the thread as soon as it
     // sees the flag.
