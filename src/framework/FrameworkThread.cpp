@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <cxxabi.h>
 
 namespace {
 thread_local FrameworkThread* theCurrentThread = nullptr;
@@ -141,6 +142,8 @@ void FrameworkThread::run()
     theCurrentThread = this;
     try {
         ThreadBody();
+    } catch (abi::__forced_unwind&) {
+        throw;  // a cancelled thread must finish unwinding
     } catch (...) {
         RaiseOnEventLoop(std::current_exception());
     }
