@@ -1,7 +1,7 @@
 // Loopback peers and helpers shared by the engine's benchmarks: a listener
 // that accepts and closes, a small HTTP/1.0 server that answers every
-// request with one fixed page, a quiet user interface, the resident size
-// and percentiles.
+// request with one fixed page (or a megabyte), a quiet user interface, the
+// resident size and percentiles.
 #pragma once
 
 #include <arpa/inet.h>
@@ -108,22 +108,50 @@ private:
     std::thread myThread;
 };
 
-// Reads one request head and answers a small fixed page.
-inline void AnswerFixedPage(int fd)
+// Reads up to the end of one request head; false when the client went
+// away first.
+inline bool ReadRequestHead(int fd)
 {
-    static const char reply[] =
-        "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n\r\nhello world\n";
     char buffer[4096];
     size_t have = 0;
     while (have < sizeof buffer) {
         const ssize_t n = read(fd, buffer + have, sizeof buffer - have);
         if (n <= 0)
-            return;
+            return false;
         have += size_t(n);
         if (memmem(buffer, have, "\r\n\r\n", 4))
             break;
     }
+    return true;
+}
+
+// Reads one request head and answers a small fixed page.
+inline void AnswerFixedPage(int fd)
+{
+    static const char reply[] =
+        "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n\r\nhello world\n";
+    if (!ReadRequestHead(fd))
+        return;
     (void)!write(fd, reply, sizeof reply - 1);
+    shutdown(fd, SHUT_WR);
+}
+
+// Reads one request head and answers a 1 MiB page: a number, then text.
+inline void AnswerMegabytePage(int fd)
+{
+    static const QByteArray reply = [] {
+        const QByteArray body = "1234 " + QByteArray(1024 * 1024 - 5, 'x');
+        return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }();
+    if (!ReadRequestHead(fd))
+        return;
+    for (qsizetype sent = 0; sent < reply.size();) {
+        const ssize_t n = write(fd, reply.constData() + sent, size_t(reply.size() - sent));
+        if (n <= 0)
+            return;
+        sent += n;
+    }
     shutdown(fd, SHUT_WR);
 }
 

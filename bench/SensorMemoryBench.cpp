@@ -1,15 +1,45 @@
-// Prints the resident size (VmRSS) of the process before and after the
-// engine holds 1,000 TCP sensors, each with the properties a probe leaves
-// and a full value history of 201 entries.
+// Prints what sensors cost in memory. First the resident size (VmRSS) of
+// the process before and after the engine holds 1,000 TCP sensors, each
+// with the properties a probe leaves and a full value history of 201
+// entries. Then the bytes of text one sensor holds (HeldTextBytes), the
+// typical TCP sensor beside the worst case: a generic sensor whose
+// loopback peer answers 1 MiB on every check, probed until its history
+// has filled and turned over, and one whose peer answers a short value.
 //
 //   bench_sensor_memory [sensors]
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 #include "BenchPeers.h"
 #include "framework/NumberText.h"
 #include "monitor/QFServerManager.h"
+
+namespace {
+
+// A generic sensor of the peer on port, after checks probes.
+QFServerDefintionRef ProbedGenericSensor(QFServerManager& engine, int port, int checks)
+{
+    QFServerDefintionRef sensor = QFServerDefintion::Create();
+    sensor->SetProperty(SensorProperty::Kind, SensorKind::Generic);
+    sensor->SetProperty(SensorProperty::Name, QStringLiteral("Script"));
+    sensor->SetProperty(SensorProperty::URL, QStringLiteral("http://127.0.0.1:%1/sensor.php").arg(port));
+    sensor->SetProperty(SensorProperty::Feature, QStringLiteral("load : the load"));
+    for (int check = 0; check < checks; ++check) {
+        sensor->SaveCurrentToPrevious();
+        engine.EvalOneGenericWatcher(sensor);
+    }
+    return sensor;
+}
+
+void PrintSensorBytes(const char* label, qsizetype bytes)
+{
+    std::printf("  %-36s : %8.1f KiB (%lld bytes)\n", label, double(bytes) / 1024.0,
+                static_cast<long long>(bytes));
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,16 +74,50 @@ int main(int argc, char** argv)
         engine.AddServer(sensor);
     }
     const long after = Bench::ResidentKilobytes();
-    UserInterface::Install(nullptr);
 
     int entries = 0;
-    for (const QFServerDefintionRef& sensor : engine.GetServerList())
+    qsizetype typicalTotal = 0;
+    qsizetype typicalLargest = 0;
+    for (const QFServerDefintionRef& sensor : engine.GetServerList()) {
         entries += sensor->GetHistory().size();
+        const qsizetype bytes = sensor->HeldTextBytes();
+        typicalTotal += bytes;
+        typicalLargest = std::max(typicalLargest, bytes);
+    }
     std::printf("resident size (VmRSS) with %d sensors of %d history entries each\n", count,
                 count ? entries / count : 0);
     std::printf("  before the sensors : %8ld kB\n", before);
     std::printf("  with the sensors   : %8ld kB\n", after);
     std::printf("  the sensors' share : %8ld kB (%.1f kB a sensor)\n", after - before,
                 double(after - before) / count);
-    return 0;
+
+    // The probes only reach the loopback peers; the sensors above are never
+    // probed.
+    const int checks = 205;
+    Bench::LoopbackPeer megabytePeer(Bench::AnswerMegabytePage);
+    Bench::LoopbackPeer smallPeer(Bench::AnswerFixedPage);
+    if (!megabytePeer.Start() || !smallPeer.Start()) {
+        std::fprintf(stderr, "no loopback peer\n");
+        return 1;
+    }
+    const QFServerDefintionRef worst = ProbedGenericSensor(engine, megabytePeer.Port(), checks);
+    const QFServerDefintionRef small = ProbedGenericSensor(engine, smallPeer.Port(), checks);
+    UserInterface::Install(nullptr);
+    if (worst->GetProperty(SensorProperty::Status) != SensorStatus::Up ||
+        small->GetProperty(SensorProperty::Status) != SensorStatus::Up) {
+        std::fprintf(stderr, "a generic probe did not come up\n");
+        return 1;
+    }
+
+    std::printf("texts one sensor holds (HeldTextBytes), history of %d entries\n",
+                int(worst->GetHistory().size()));
+    PrintSensorBytes("typical: TCP sensor, mean", count ? typicalTotal / count : 0);
+    PrintSensorBytes("typical: TCP sensor, largest", typicalLargest);
+    PrintSensorBytes("generic, 12-byte replies", small->HeldTextBytes());
+    PrintSensorBytes("worst: generic, 1 MiB replies", worst->HeldTextBytes());
+    PrintSensorBytes("bound", QFServerDefintion::kHeldTextLimitBytes);
+    std::printf("  worst case against the typical one : %.1fx; %d checks, %s reply bytes each\n",
+                double(worst->HeldTextBytes()) / double(std::max<qsizetype>(1, typicalLargest)), checks,
+                worst->GetProperty(SensorProperty::BytesReceived).toLocal8Bit().constData());
+    return worst->HeldTextBytes() < QFServerDefintion::kHeldTextLimitBytes ? 0 : 1;
 }

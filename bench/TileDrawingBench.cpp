@@ -1,6 +1,8 @@
 // Draws 500 status tiles of each sensor kind into a 400 x 80 picture and
 // prints the microseconds per tile, beside a bare QPainter fill and text of
-// the same area measured in the same run.
+// the same area measured in the same run. The last row is a generic sensor
+// whose peer answers a megabyte on every check: what it keeps of the reply
+// is drawn as its value and its chart's label.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -44,6 +46,18 @@ QFServerDefintionRef Sensor(const QString& kind, const QString& status)
         d->PushValue(QString::number((i * 37) % 100 + 0.5));
     if (status == SensorStatus::Down)
         d->SetDownSinceDate(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    return d;
+}
+
+// As the generic probe leaves a sensor after 201 replies of 1 MiB each.
+QFServerDefintionRef MegabyteGenericSensor()
+{
+    QFServerDefintionRef d = Sensor(SensorKind::Generic, SensorStatus::Up);
+    const QString reply = QStringLiteral("1234 ") + QString(1024 * 1024 - 5, QLatin1Char('x'));
+    const QString kept = QFServerDefintion::KeptReplyText(reply);
+    for (int i = 0; i < 201; ++i)
+        d->PushValue(reply);
+    d->SetProperty(SensorProperty::GenericValue, kept);
     return d;
 }
 
@@ -101,6 +115,12 @@ int main(int argc, char** argv)
         });
         std::printf("%-28s %10.1f %8.2f\n", k.label, us, us / baseline);
     }
+    const QFServerDefintionRef megabyte = MegabyteGenericSensor();
+    const double us = MicrosecondsPerTile([&](QImage& surface) {
+        Graphics g(surface);
+        megabyte->DrawStatus(g, false);
+    });
+    std::printf("%-28s %10.1f %8.2f\n", "generic (up, 1 MiB replies)", us, us / baseline);
     SensorNotifier::Install(nullptr);
     return 0;
 }

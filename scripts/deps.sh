@@ -11,6 +11,7 @@ NORVANE_PACKAGES=(
   fonts-dejavu-core libnotify-bin xdg-utils
   dbus dbus-bin gnome-keyring libsecret-tools
   apache2
+  clang libclang-rt-14-dev llvm-14
 )
 
 norvane_missing_packages() {

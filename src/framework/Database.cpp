@@ -98,7 +98,10 @@ bool Database::CreateDatabaseFile()
     const QByteArray path = QFile::encodeName(myFile);
     // O_EXCL and O_NOFOLLOW: never adopt a file or a link someone else put
     // in our place. Journals inherit the file's mode, so they are 0600 too.
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const bool made = fd >= 0;
+    if (!made && errno == EEXIST)
+        fd = OpenEmptyFileOfOurOwn(path);
     if (fd < 0)
         return Fail(QString::fromLocal8Bit(std::strerror(errno)), SQLITE_CANTOPEN);
     ::fchmod(fd, 0600);
@@ -106,10 +109,27 @@ bool Database::CreateDatabaseFile()
     if (!Open(SQLITE_OPEN_READWRITE)) {
         const QString message = myErrorMessage;
         const int code = myErrorCode;
-        ::unlink(path.constData());  // the empty file made just now
+        if (made)
+            ::unlink(path.constData());  // the empty file made just now
         return Fail(message, code);
     }
     return true;
+}
+
+int Database::OpenEmptyFileOfOurOwn(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0 || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        errno = EEXIST;
+        return -1;
+    }
+    return fd;
 }
 
 bool Database::Connect()

@@ -29,8 +29,10 @@ public:
     void SetFile(const QString& file);
     QString File() const { return myFile; }
 
-    // Makes a new, empty database file with mode 0600 and opens it. Fails
-    // when anything (a file, a link) is already there.
+    // Makes a new, empty database file with mode 0600 and opens it. An
+    // empty regular file of the user's own (what a creation cut short
+    // leaves) is taken over as if it were new. Fails when anything else (a
+    // file with content, a link, another user's file) is already there.
     bool CreateDatabaseFile();
     // Opens the existing file and proves that it is a database. Answers true
     // at once when the connection is already open.
@@ -83,6 +85,9 @@ public:
 
 private:
     bool Open(int flags);
+    // The file at path opened for writing when it is an empty regular file
+    // owned by this user (not followed through a link); -1 otherwise.
+    static int OpenEmptyFileOfOurOwn(const QByteArray& path);
     bool Configure();
     sqlite3_stmt* Prepare(const QString& sql);
     bool Run(sqlite3_stmt* statement);

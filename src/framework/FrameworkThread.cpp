@@ -1,6 +1,8 @@
 #include "framework/FrameworkThread.h"
 
+#include <QCoreApplication>
 #include <chrono>
+#include <cxxabi.h>
 
 namespace {
 thread_local FrameworkThread* theCurrentThread = nullptr;
@@ -102,6 +104,17 @@ bool FrameworkThread::WaitForBodyEnd(int milliseconds)
     return myCondition.wait_for(lock, std::chrono::milliseconds(milliseconds), ended);
 }
 
+void FrameworkThread::RaiseOnEventLoop(std::exception_ptr error)
+{
+    // Raised again inside an event of the application object, the error
+    // meets the same handler as one thrown by a window or a timer: the
+    // error path, with its message box shown by the event loop.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        std::rethrow_exception(error);
+    QMetaObject::invokeMethod(app, [error] { std::rethrow_exception(error); }, Qt::QueuedConnection);
+}
+
 FrameworkThread* FrameworkThread::Current()
 {
     return theCurrentThread;
@@ -127,7 +140,13 @@ bool FrameworkThread::Sleep(int milliseconds)
 void FrameworkThread::run()
 {
     theCurrentThread = this;
-    ThreadBody();
+    try {
+        ThreadBody();
+    } catch (abi::__forced_unwind&) {
+        throw;  // a cancelled thread must finish unwinding
+    } catch (...) {
+        RaiseOnEventLoop(std::current_exception());
+    }
     theCurrentThread = nullptr;
     // Notified under the lock: a waiter may destroy the thread as soon as it
     // sees the flag.

@@ -2,11 +2,14 @@
 // the user at the points its body chooses, put to sleep between rounds of
 // work, woken early on request, and stopped on request. A stop request
 // also aborts a network call the thread is running, through its abort token.
+// An exception that leaves the body ends it and is raised again on the
+// event loop, so the application's error path reports it.
 #pragma once
 
 #include <QThread>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -79,6 +82,7 @@ protected:
 
 private:
     void run() final;
+    static void RaiseOnEventLoop(std::exception_ptr error);
     QThread::Priority QtPriority() const;
 
     std::atomic<bool> myHasRun{false};

@@ -1,6 +1,7 @@
 #include "monitor/QFServerDefintion.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -31,6 +32,13 @@ const int kBase64LineLength = 76;
 QString Base64Lines(const QString& text)
 {
     return QString::fromLatin1(Base64::Encode(text.toUtf8(), kBase64LineLength));
+}
+
+// A text's share of memory: its allocation when it has one of its own, its
+// length otherwise (static text).
+qsizetype AllocatedBytes(const QString& text)
+{
+    return std::max(text.size(), text.capacity()) * qsizetype(sizeof(QChar));
 }
 
 }  // namespace
@@ -113,10 +121,32 @@ void QFServerDefintion::SaveCurrentToPrevious()
     myPreviousProperties.CopyTextsFrom(myProperties);
 }
 
-void QFServerDefintion::PushValue(const QString& value)
+QString QFServerDefintion::KeptReplyText(const QString& text)
+{
+    if (text.size() <= kKeptReplyCharacters)
+        return text;
+    qsizetype length = kKeptReplyCharacters;
+    if (text.at(length - 1).isHighSurrogate() && text.at(length).isLowSurrogate())
+        --length;
+    // A copy of its own: a cut that kept the reply's buffer would keep its
+    // megabyte too.
+    return QString(text.constData(), length);
+}
+
+qsizetype QFServerDefintion::HeldTextBytes() const
 {
     QMutexLocker locker(&EngineLock());
-    myValueBuffer.PushItem(value);
+    qsizetype bytes = myProperties.TextBytes() + myPreviousProperties.TextBytes();
+    for (const QString& entry : myValueBuffer.GetStrings())
+        bytes += AllocatedBytes(entry);
+    return bytes;
+}
+
+void QFServerDefintion::PushValue(const QString& value)
+{
+    const QString kept = KeptReplyText(value);
+    QMutexLocker locker(&EngineLock());
+    myValueBuffer.PushItem(kept);
 }
 
 QStringList QFServerDefintion::GetHistory() const
@@ -224,6 +254,14 @@ void QFServerDefintion::PropertyTable::SetTypeKey(const QString& text)
         entry->text = text;
     else
         myEntries.push_back({0, true, text});
+}
+
+qsizetype QFServerDefintion::PropertyTable::TextBytes() const
+{
+    qsizetype bytes = 0;
+    for (const Entry& entry : myEntries)
+        bytes += AllocatedBytes(entry.text);
+    return bytes;
 }
 
 void QFServerDefintion::PropertyTable::CopyTextsFrom(const PropertyTable& source)

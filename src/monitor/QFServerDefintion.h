@@ -42,6 +42,7 @@ public:
     virtual void DrawStatusForApache(Graphics& g, bool selected) const;
     virtual void DrawStatusForSimpleHTTPPing(Graphics& g, bool selected) const;
     virtual void DrawHistogram(Graphics& g) const;
+    // Keeps at most kKeptReplyCharacters of value.
     virtual void PushValue(const QString& value);
     virtual void SaveCurrentToPrevious();
     // Stores a number; its text form reads back as the same number.
@@ -67,6 +68,19 @@ public:
     // The text form of a stored number: whole numbers without a fraction,
     // others with just the digits that read back as the same number.
     static QString NumberText(double value);
+
+    // The most of a peer's reply a sensor keeps in one history entry, in
+    // its last value or in a status-page value. Whatever a peer answers, one
+    // sensor's texts stay well under kHeldTextLimitBytes: 201 history entries
+    // of 2,000 bytes, and a few values beside them.
+    static constexpr qsizetype kKeptReplyCharacters = 1000;
+    static constexpr qsizetype kHeldTextLimitBytes = 512 * 1024;
+    // text, or its first kKeptReplyCharacters characters in a string of its
+    // own (one less when the cut would split a surrogate pair).
+    static QString KeptReplyText(const QString& text);
+    // The bytes of every text the sensor holds (properties, previous values,
+    // history), each counted at its allocated size.
+    qsizetype HeldTextBytes() const;
 
 private:
     struct ChartBox {
@@ -96,6 +110,7 @@ private:
         void CopyTextsFrom(const PropertyTable& source);
         void Clear() { myEntries.clear(); }
         const std::vector<Entry>& Entries() const { return myEntries; }
+        qsizetype TextBytes() const;
 
     private:
         static constexpr size_t kTypicalCount = 16;

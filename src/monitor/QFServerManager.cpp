@@ -10,6 +10,7 @@
 #include "framework/Clock.h"
 #include "framework/Date.h"
 #include "framework/NumberText.h"
+#include "framework/UserInterface.h"
 #include "monitor/EngineLock.h"
 #include "monitor/QFApacheServerStatusSensor.h"
 #include "monitor/QFGenericWatcher.h"
@@ -26,6 +27,10 @@ const QString kStarted = QStringLiteral("[started]");
 const QString kFinished = QStringLiteral("[finished]");
 const QString kSeverityNormal = QStringLiteral("Normal");
 const QString kSeverityHigh = QStringLiteral("high");
+const QString kLogRefusedStart = QStringLiteral("Norvane could not write to its log (");
+const QString kLogRefusedReason = QStringLiteral("): ");
+const QString kLogRefusedEnd =
+    QStringLiteral(". Further failures are not shown until a row is written again.");
 
 // Requests of the HTTP kinds.
 const QString kBrowserHeader = QStringLiteral("X-Browser");
@@ -333,8 +338,18 @@ void QFServerManager::WriteLogRow(const QString& sensor, const QString& title, c
 {
     // The store serialises its own rows; the engine's lock is not held
     // across the disk write, so the board's paint never waits for it.
-    if (myLogDB && myLogDB->IsConnected())
-        myLogDB->AddLogMessage(sensor, title, detail, severity);
+    if (!myLogDB || !myLogDB->IsConnected())
+        return;
+    const std::optional<QString> refusal = myLogDB->TryAddLogMessage(sensor, title, detail, severity);
+    if (!refusal) {
+        myLogRefusalShown.store(false);
+        return;
+    }
+    // A store that refuses one row (a full disk, a table gone) refuses the
+    // next as well: one box says so, not one box per status change.
+    if (myLogRefusalShown.exchange(true))
+        return;
+    Ui::MsgBox(kLogRefusedStart + myLogDB->DatabaseFile() + kLogRefusedReason + *refusal + kLogRefusedEnd);
 }
 
 // ---- Probes ---------------------------------------------------------------
@@ -380,7 +395,8 @@ void QFServerManager::EvalOneApacheStatus(const QFServerDefintionRef& definition
                 const QString key = parts[0].trimmed();
                 for (const StatusKey& statusKey : kStatusKeys) {
                     if (SameText(key, statusKey.key)) {
-                        definition->SetProperty(statusKey.property, parts[1].trimmed());
+                        definition->SetProperty(statusKey.property,
+                                                QFServerDefintion::KeptReplyText(parts[1].trimmed()));
                         break;
                     }
                 }
@@ -536,9 +552,12 @@ void QFServerManager::EvalOneGenericWatcher(const QFServerDefintionRef& definiti
         definition->SetProperty(SensorProperty::BytesReceived, Str(socket.myDownloadedSize));
         if (up) {
             definition->SetProperty(SensorProperty::Status, SensorStatus::Up);
+            // The length is the whole body's; the value and its history keep
+            // what a tile can show, however much the peer sent.
             definition->SetProperty(SensorProperty::LastResult, Str(body.length()));
-            definition->PushValue(body);
-            definition->SetProperty(SensorProperty::GenericValue, body);
+            const QString kept = QFServerDefintion::KeptReplyText(body);
+            definition->PushValue(kept);
+            definition->SetProperty(SensorProperty::GenericValue, kept);
         } else {
             definition->SetProperty(SensorProperty::Status, down ? SensorStatus::Down : SensorStatus::NoStatus);
         }

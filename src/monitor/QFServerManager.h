@@ -135,6 +135,8 @@ private:
     std::atomic<qint32> myDelayMilliseconds{5000};
     std::atomic<qint32> myPassDelayMilliseconds{5000};
     std::atomic<bool> myUpdateNowPending{false};
+    // A refused log row was reported and no row has been written since.
+    std::atomic<bool> myLogRefusalShown{false};
 
     mutable std::mutex myPassMutex;
     mutable std::condition_variable myPassCondition;

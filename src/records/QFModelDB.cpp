@@ -52,6 +52,15 @@ bool IsFolder(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
+// No file there, or an empty one: a creation cut short (a crash, a full
+// disk) before the engine wrote the first page leaves a file of 0 bytes,
+// which holds no table and would refuse every row for good.
+bool NeedsCreating(const QString& file)
+{
+    const QFileInfo info(file);
+    return !info.exists() || (!info.isSymLink() && info.isFile() && info.size() == 0);
+}
+
 // The process's own rights decide, as the engine will meet them; for root
 // without the override capability this is the plain permission bits.
 bool CanWriteFolder(const QString& folder)
@@ -118,7 +127,7 @@ void QFModelDB::ConnectToDB()
 void QFModelDB::ConnectToDBUsingFolderItem(const QString& file)
 {
     db = std::make_unique<Database>(file);
-    if (!QFileInfo::exists(file)) {
+    if (NeedsCreating(file)) {
         CreateEmptyDatabase();
         if (myQuitRequested)
             return;
@@ -437,14 +446,19 @@ bool QFModelDB::NewRecord(const QString& table, const DictionaryRef& values, boo
     return true;
 }
 
-bool QFModelDB::NewRecordWithoutNotification(const QString& table, const DictionaryRef& values, bool useTransaction)
+DatabaseRecord QFModelDB::RecordOf(const DictionaryRef& values)
 {
     DatabaseRecord record;
     if (values) {
         for (int i = 0; i < values->Count(); ++i)
             record.SetColumn(values->Key(i).toString(), values->ValueAt(i).toString());
     }
-    return NewRecordWithoutNotification(table, record, useTransaction);
+    return record;
+}
+
+bool QFModelDB::NewRecordWithoutNotification(const QString& table, const DictionaryRef& values, bool useTransaction)
+{
+    return NewRecordWithoutNotification(table, RecordOf(values), useTransaction);
 }
 
 bool QFModelDB::NewRecordWithoutNotification(const QString& table, const DatabaseRecord& record, bool useTransaction)

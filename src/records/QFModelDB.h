@@ -87,6 +87,8 @@ protected:
     // The rowid of the table's current record; nothing when the table has no
     // record set or its cursor stands past the last record.
     std::optional<qint64> CurrentRowid(const QString& table);
+    // A record with a column for every key of values, each value's text.
+    static DatabaseRecord RecordOf(const DictionaryRef& values);
     // One insert, in a transaction of its own when asked; reports a refusal.
     bool InsertRecord(const QString& table, const DatabaseRecord& record, bool useTransaction, qint64* rowid);
     // What goes with a change of the file: runs inside its transaction,

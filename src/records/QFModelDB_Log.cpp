@@ -64,8 +64,8 @@ QString QFModelDB_Log::WithoutCredentials(const QString& text)
     return result;
 }
 
-bool QFModelDB_Log::AddLogMessage(const QString& sensor, const QString& title, const QString& detail,
-                                  const QString& severity)
+DictionaryRef QFModelDB_Log::RowValues(const QString& sensor, const QString& title, const QString& detail,
+                                       const QString& severity)
 {
     DictionaryRef values = Dictionary::Create();
     values->SetValue(QStringLiteral("sensor"), WithoutCredentials(sensor));
@@ -73,5 +73,18 @@ bool QFModelDB_Log::AddLogMessage(const QString& sensor, const QString& title, c
     values->SetValue(QStringLiteral("detail"), WithoutCredentials(detail));
     values->SetValue(QStringLiteral("timestamp"), Timestamp(QDateTime::currentDateTime()));
     values->SetValue(QStringLiteral("severity"), severity);
-    return NewRecordWithoutNotification(kTable, values);
+    return values;
+}
+
+bool QFModelDB_Log::AddLogMessage(const QString& sensor, const QString& title, const QString& detail,
+                                  const QString& severity)
+{
+    return NewRecordWithoutNotification(kTable, RowValues(sensor, title, detail, severity));
+}
+
+std::optional<QString> QFModelDB_Log::TryAddLogMessage(const QString& sensor, const QString& title,
+                                                       const QString& detail, const QString& severity)
+{
+    const DatabaseRecord record = RecordOf(RowValues(sensor, title, detail, severity));
+    return Transact([&] { return db->Insert(kTable, record, nullptr); }, true);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <optional>
 
 #include "records/QFModelDB.h"
 
@@ -27,6 +28,10 @@ public:
     // rows' transactions never interleave. Answers whether the row was
     // stored; a refused row has been reported.
     bool AddLogMessage(const QString& sensor, const QString& title, const QString& detail, const QString& severity);
+    // The same row, but a refusal is left to the caller to report: answers
+    // the engine's reason, nothing when the row was stored.
+    std::optional<QString> TryAddLogMessage(const QString& sensor, const QString& title, const QString& detail,
+                                            const QString& severity);
 
     // The timestamp text, "YYYY-MM-DD HH:MM:SS" in local time; the newest-first
     // order relies on its fixed width.
@@ -34,4 +39,8 @@ public:
     // text with the user information ("user:password@") of every URL in it
     // removed.
     static QString WithoutCredentials(const QString& text);
+
+private:
+    static DictionaryRef RowValues(const QString& sensor, const QString& title, const QString& detail,
+                                   const QString& severity);
 };

@@ -34,6 +34,7 @@
 #include "framework/UserInterface.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
+#include "support/EventLoopPoll.h"
 
 namespace {
 
@@ -110,17 +111,14 @@ PictureRef NoLogo() { return nullptr; }
 // Calls then() once the polling thread runs, checking every few ms.
 void WhenEngineRuns(std::function<void()> then)
 {
-    auto check = std::make_shared<std::function<void()>>();
-    *check = [check, then] {
+    PollOnEventLoop(App::Instance(), 10, 0, [then] {
         QFServerManager* engine = QFAppGlobals::theSeverWatcher;
-        if (engine && engine->HasRun()) {
-            Note(QStringLiteral("engine running | ") + State());
-            then();
-            return;
-        }
-        QTimer::singleShot(10, App::Instance(), *check);
-    };
-    QTimer::singleShot(0, App::Instance(), *check);
+        if (!engine || !engine->HasRun())
+            return false;
+        Note(QStringLiteral("engine running | ") + State());
+        then();
+        return true;
+    });
 }
 
 }  // namespace

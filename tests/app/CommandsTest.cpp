@@ -19,6 +19,7 @@
 #include "monitor/EngineLock.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
+#include "support/EventLoopPoll.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempHome.h"
 
@@ -76,25 +77,20 @@ protected:
 // answers its class name (empty when none came within a few seconds).
 QString SheetOf(const std::function<void()>& command)
 {
-    auto shown = std::make_shared<QString>();
-    auto attempts = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [=] {
+    QString shown;
+    PollOnEventLoop(App::Instance(), 20, 250, [&shown] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            if (++*attempts < 250)
-                QTimer::singleShot(20, App::Instance(), *poll);
-            return;
-        }
-        *shown = QString::fromLatin1(modal->metaObject()->className());
+        if (!modal)
+            return false;
+        shown = QString::fromLatin1(modal->metaObject()->className());
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
             modal->close();
-    };
-    QTimer::singleShot(0, App::Instance(), *poll);
+        return true;
+    });
     command();
-    return *shown;
+    return shown;
 }
 
 }  // namespace

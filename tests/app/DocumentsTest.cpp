@@ -1,13 +1,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "app/App.h"
 #include "app/FileTypes1.h"
 #include "framework/FileTypes.h"
+#include "support/EventLoopPoll.h"
 #include "support/RecordingUserInterface.h"
 
 namespace {
@@ -30,15 +30,10 @@ protected:
 // instead of hanging it.
 void AnswerNextFileDialog(const QString& path, bool* answered)
 {
-    auto attempts = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [=] {
+    PollOnEventLoop(App::Instance(), 20, 250, [path, answered] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (++*attempts < 250)
-                QTimer::singleShot(20, App::Instance(), *poll);
-            return;
-        }
+        if (!dialog)
+            return false;
         *answered = true;
         if (path.isEmpty()) {
             dialog->reject();
@@ -46,8 +41,8 @@ void AnswerNextFileDialog(const QString& path, bool* answered)
             dialog->selectFile(path);
             QMetaObject::invokeMethod(dialog, "accept");
         }
-    };
-    QTimer::singleShot(0, App::Instance(), *poll);
+        return true;
+    });
 }
 
 }  // namespace

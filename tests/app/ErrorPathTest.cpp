@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 #include <new>
 #include <stdexcept>
@@ -8,7 +9,11 @@
 #include "RecordingReportForms.h"
 #include "app/App.h"
 #include "framework/RuntimeException.h"
+#include "monitor/QFServerManager.h"
+#include "monitor/SensorNotifier.h"
+#include "support/ClosedPortPeer.h"
 #include "support/RecordingUserInterface.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -147,6 +152,48 @@ TEST(ErrorPath, AnswersTrueAndWithoutFormsStillTellsAndQuits)
     EXPECT_TRUE(App::Instance()->UnhandledException(&error));
     EXPECT_TRUE(App::Instance()->UnhandledException(nullptr));
     EXPECT_EQ(ui.Events(), (QStringList{kBox, "<quit 0>", kBox, "<quit 0>"}));
+}
+
+// A notifier that fails as no real one can: the error leaves the polling
+// thread's body from inside a probe's down transition.
+class FailingNotifier : public SensorNotifier {
+public:
+    FailingNotifier() { SensorNotifier::Install(this); }
+    ~FailingNotifier() override { SensorNotifier::Install(nullptr); }
+    void ShowNotification(const QString&) override
+    {
+        throw OutOfBoundsException(QStringLiteral("no room for the notice"), 9);
+    }
+};
+
+TEST(ErrorPath, AnErrorOnThePollingThreadTakesThePathFromTheEventLoop)
+{
+    TempHome home;
+    RecordingUserInterface ui;
+    RecordingReportForms forms;
+    FailingNotifier notifier;
+    QThread* seenOn = nullptr;
+    forms.onShow = [&](const QString&) { seenOn = QThread::currentThread(); };
+    ClosedPortPeer closed;
+    QFServerManager engine;
+    QFServerDefintionRef sensor = QFServerDefintion::Create();
+    sensor->SetProperty(SensorProperty::Kind, SensorKind::TCPWatcher);
+    sensor->SetProperty(SensorProperty::Address, QStringLiteral("127.0.0.1"));
+    sensor->SetProperty(SensorProperty::Port, QString::number(closed.Port()));
+    engine.AddServer(sensor);
+    ui.Clear();
+
+    engine.Run();
+    ASSERT_TRUE(engine.WaitForBodyEnd(10000)) << "the thread ends with its error";
+    for (int i = 0; i < 500 && forms.bugReports.isEmpty(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    ASSERT_EQ(forms.bugReports.size(), 1);
+    EXPECT_EQ(forms.bugReports.at(0).errorCode, "9");
+    EXPECT_EQ(forms.bugReports.at(0).errorMessage, "'no room for the notice'[OOBE]");
+    EXPECT_EQ(seenOn, QCoreApplication::instance()->thread());
+    EXPECT_EQ(ui.Events(), (QStringList{kBox, "<quit 0>"}));
+    EXPECT_EQ(sensor->GetProperty(SensorProperty::Status), "down");
 }
 
 TEST(ErrorPath, DescribeExceptionHasNoSideEffects)

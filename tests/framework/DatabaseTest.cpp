@@ -61,6 +61,23 @@ TEST_F(DatabaseFile, ANewFileIsPrivateAndNeverReplacesWhatIsThere)
     Database missing(dir.filePath("missing.db"));
     EXPECT_FALSE(missing.Connect());
     EXPECT_FALSE(QFile::exists(dir.filePath("missing.db")));
+
+    // An empty file of our own, as a creation cut short leaves it, is taken
+    // over; an empty file behind a link is not.
+    QFile empty(dir.filePath("empty.db"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    Database adopted(empty.fileName());
+    ASSERT_TRUE(adopted.CreateDatabaseFile()) << adopted.ErrorMessage().toStdString();
+    EXPECT_TRUE(adopted.Execute("create table t( x )"));
+    EXPECT_EQ(Mode(empty.fileName()), 0600);
+    ASSERT_TRUE(QFile::link(empty.fileName() + "-other", dir.filePath("empty-link.db")));
+    QFile other(empty.fileName() + "-other");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    Database throughLink(dir.filePath("empty-link.db"));
+    EXPECT_FALSE(throughLink.CreateDatabaseFile());
+    EXPECT_EQ(other.size(), 0);
 }
 
 TEST_F(DatabaseFile, ConnectProvesTheFileIsADatabaseAndTightensItsMode)

@@ -163,6 +163,19 @@ TEST_F(ScriptedApacheTest, FiguresOfThePageGoToTheirProperties)
     EXPECT_EQ(PropertyOf(sensor, SensorProperty::BytesPerReq), "2048");
 }
 
+TEST_F(ScriptedApacheTest, AFigureOfAMegabyteKeepsItsFirstThousandCharacters)
+{
+    const QByteArray huge(1024 * 1024 - 64, '9');
+    Serve(HttpPeerReply::Body("Total Accesses: 5\nUptime: " + huge + "\n"));
+    QFServerDefintionRef sensor = Apache(peer.Url(QString()));
+    Check(sensor);
+    Check(sensor);
+    EXPECT_EQ(PropertyOf(sensor, SensorProperty::Status), "up");
+    EXPECT_EQ(PropertyOf(sensor, SensorProperty::Uptime), QString(1000, QLatin1Char('9')));
+    EXPECT_EQ(sensor->GetPreviousProperty(SensorProperty::Uptime), QString(1000, QLatin1Char('9')));
+    EXPECT_LT(sensor->HeldTextBytes(), 16 * 1024);
+}
+
 TEST_F(ScriptedApacheTest, UpMeansThePageNamesAccessesWhateverItsStatus)
 {
     ClosedPortPeer closed;

@@ -4,6 +4,7 @@
 
 #include <QMutexLocker>
 #include <chrono>
+#include <sqlite3.h>
 #include <thread>
 
 #include "monitor/EngineLock.h"
@@ -192,6 +193,53 @@ TEST_F(EngineTest, StatusChangesAreLoggedWithTheirSeverity)
     ASSERT_EQ(notifier.Notices().size(), 2);
     EXPECT_TRUE(notifier.Notices().at(0).startsWith("DOWN since: "));
     EXPECT_TRUE(notifier.Notices().at(1).startsWith("UP since: "));
+}
+
+TEST_F(EngineTest, ALogThatRefusesRowsIsReportedOnceUntilARowIsWrittenAgain)
+{
+    HttpPeer peer;
+    ASSERT_TRUE(peer.Start());
+    ClosedPortPeer closed;
+    peer.On("/ok", HttpPeerReply::Body("fine"));
+    const QString up = peer.Url(QStringLiteral("/ok"));
+    const QString down = QStringLiteral("http://127.0.0.1:%1/").arg(closed.Port());
+    QFServerDefintionRef sensor = Http(QStringLiteral("Web"), up);
+    QFServerDefintionRef other = Http(QStringLiteral("Other"), up);
+    Add(sensor);
+    Add(other);
+    auto pass = [&](const QString& url) {
+        sensor->SetProperty(SensorProperty::URL, url);
+        engine->DoRegularTask();
+    };
+    auto execute = [&](const char* statement) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(LogFile().toUtf8().constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    const QString refused = "Norvane could not write to its log (" + LogFile() +
+                            "): no such table: logs. Further failures are not shown until a row is written "
+                            "again.";
+
+    ui.Clear();
+    execute("DROP TABLE logs");
+    for (const QString& url : {up, down, up, down})
+        pass(url);
+    EXPECT_EQ(ui.Messages(), QStringList({refused}));
+    // The rest of each pass went on: every probe ran, the notices went out.
+    EXPECT_EQ(PropertyOf(sensor, SensorProperty::Status), "down");
+    EXPECT_EQ(PropertyOf(other, SensorProperty::Status), "up");
+    EXPECT_EQ(notifier.Notices().size(), 3);
+
+    // Once a row is written, the next refusal is shown again, once.
+    execute("create table logs( sensor, title, detail, timestamp, severity, rowid INTEGER PRIMARY KEY)");
+    pass(up);
+    EXPECT_EQ(LogRows(), QList<QStringList>({{"Web", "up", "-", "Normal"}}));
+    execute("DROP TABLE logs");
+    pass(down);
+    pass(up);
+    engine->LogMessage(QStringLiteral("[suspended]"));
+    EXPECT_EQ(ui.Messages(), QStringList({refused, refused}));
 }
 
 TEST_F(EngineTest, LogMessageWritesAnEngineRow)

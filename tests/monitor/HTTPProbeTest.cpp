@@ -289,7 +289,35 @@ TEST_F(HTTPProbeTest, BodiesAreCutAtOneMebibyte)
     QFServerDefintionRef generic = Generic(peer.Url(QStringLiteral("/big")), QStringLiteral("f"));
     engine->EvalOneGenericWatcher(generic);
     EXPECT_EQ(PropertyOf(generic, SensorProperty::BytesReceived), "1048576");
-    EXPECT_EQ(PropertyOf(generic, SensorProperty::GenericValue).size(), 1048576);
+    EXPECT_EQ(PropertyOf(generic, SensorProperty::LastResult), "1048576");
+    EXPECT_EQ(PropertyOf(generic, SensorProperty::GenericValue), QString(1000, QLatin1Char('7')));
+}
+
+TEST_F(HTTPProbeTest, AMebibyteReplyOnEveryCheckLeavesTheSensorABoundedShare)
+{
+    // A value a chart can still read, then a megabyte of text, on every
+    // check until the history is full and has turned over.
+    const QByteArray reply = "1234 " + QByteArray(1024 * 1024 - 5, 'x');
+    peer.On("/big?op=f", HttpPeerReply::Body(reply));
+    QFServerDefintionRef sensor = Generic(peer.Url(QStringLiteral("/big")), QStringLiteral("f"));
+    Add(sensor);
+    const int checks = 205;
+    for (int check = 0; check < checks; ++check)
+        engine->DoRegularTask();
+    ASSERT_EQ(peer.RequestCount(), checks);
+
+    const QString kept = QString::fromLatin1(reply.left(1000));
+    EXPECT_EQ(PropertyOf(sensor, SensorProperty::Status), "up");
+    EXPECT_EQ(PropertyOf(sensor, SensorProperty::GenericValue), kept);
+    EXPECT_EQ(PropertyOf(sensor, SensorProperty::LastResult), "1048576");
+    EXPECT_EQ(sensor->GetPreviousProperty(SensorProperty::GenericValue), kept);
+    const QStringList history = sensor->GetHistory();
+    ASSERT_EQ(history.size(), 201);
+    for (const QString& entry : history)
+        ASSERT_EQ(entry, kept);
+    const qsizetype held = sensor->HeldTextBytes();
+    EXPECT_GE(held, 201 * 2000);
+    EXPECT_LT(held, QFServerDefintion::kHeldTextLimitBytes);
 }
 
 TEST_F(HTTPProbeTest, ASilentServerIsDownWithinTheDeadline)

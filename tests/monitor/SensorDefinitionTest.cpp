@@ -136,6 +136,48 @@ TEST(SensorDefinition, HistoryKeepsTheNewest201ValuesOldestFirst)
     EXPECT_EQ(history.last(), "202");
 }
 
+TEST(SensorDefinition, HistoryEntriesKeepTheFirstThousandCharacters)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
+    const struct {
+        const char* label;
+        QString pushed;
+        QString kept;
+    } cases[] = {
+        {"a short reply stays exactly as it came", QStringLiteral("42\n"), QStringLiteral("42\n")},
+        {"an empty one too", QString(), QString()},
+        {"1000 characters are kept whole", QString(1000, QLatin1Char('a')), QString(1000, QLatin1Char('a'))},
+        {"the 1001st goes", QString(1001, QLatin1Char('b')), QString(1000, QLatin1Char('b'))},
+        {"a pair of surrogates is never split", QStringLiteral("x") + emoji.repeated(600),
+         QStringLiteral("x") + emoji.repeated(499)},
+        {"a pair that ends at 1000 stays", emoji.repeated(600), emoji.repeated(500)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFServerDefintion d;
+        d.PushValue(c.pushed);
+        ASSERT_EQ(d.GetHistory().size(), 1);
+        EXPECT_EQ(d.GetHistory().first(), c.kept);
+        EXPECT_EQ(QFServerDefintion::KeptReplyText(c.pushed), c.kept);
+    }
+}
+
+TEST(SensorDefinition, HeldTextBytesCountEveryTextAtItsAllocatedSize)
+{
+    QFServerDefintion d;
+    const qsizetype fresh = d.HeldTextBytes();
+    EXPECT_GT(fresh, 0);
+    // A text cut from a far larger one holds no more than its own length.
+    QString huge(1024 * 1024, QLatin1Char('z'));
+    d.PushValue(huge);
+    huge.clear();
+    EXPECT_LT(d.HeldTextBytes() - fresh, 2 * 1024);
+    EXPECT_GE(d.HeldTextBytes() - fresh, 2000);
+    d.SetProperty(SensorProperty::URL, QString(500, QLatin1Char('u')));
+    d.SaveCurrentToPrevious();
+    EXPECT_GE(d.HeldTextBytes() - fresh, 2000 + 2 * 1000);
+}
+
 TEST(SensorDefinition, DownSinceDateSendsOneNoticePerChangeOfDownness)
 {
     RecordingNotifier notifier;

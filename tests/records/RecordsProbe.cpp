@@ -1,7 +1,9 @@
 // A child process for the record-store tests: opens a store under rights or
 // a session bus other than the test's own (a folder it may not write, no
 // reachable secret store) and prints what the user would have seen as JSON.
-// It never prints a password; it compares them and prints the verdict.
+// It never prints a password; it compares them and prints the verdict. In
+// its last mode it writes log rows, commands and preferences until it is
+// killed, naming each one on stdout once it is stored.
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -9,7 +11,10 @@
 #include <QJsonObject>
 #include <cstdio>
 #include <memory>
+#include <thread>
+#include <unistd.h>
 
+#include "core/QFAppPreferences.h"
 #include "framework/ProgramFolders.h"
 #include "records/QFModelDB_Commands.h"
 #include "records/QFModelDB_DBCenter.h"
@@ -164,6 +169,56 @@ int LockedKeyring(RecordingUserInterface& ui)
     return Report(report, ui);
 }
 
+// One line on stdout in a single write, so the reader sees whole lines
+// even when two threads acknowledge at once and the process dies
+// mid-stream.
+void Acknowledge(const QByteArray& line)
+{
+    const QByteArray text = line + '\n';
+    (void)!::write(STDOUT_FILENO, text.constData(), size_t(text.size()));
+}
+
+// The program's own writers, as a running program uses them: the polling
+// thread appends log rows through its store while the event-loop thread
+// saves settings and adds commands. Each write is acknowledged only after
+// the call that stores it has returned. Runs until the process is killed.
+int WriteUntilKilled(const QString& runName, const RecordingUserInterface& ui)
+{
+    // A refused write is named too, with what the user would have been told.
+    auto refused = [&ui](const QByteArray& what) {
+        Acknowledge("refused " + what + ": " + ui.Messages().value(ui.Messages().size() - 1).toUtf8());
+    };
+    QFAppPreferences preferences;
+    QFModelDB_Log log(nullptr);
+    QFModelDB_Commands commands(nullptr);
+    if (!log.IsConnected() || !commands.IsConnected())
+        return 3;
+    Acknowledge("ready");
+    std::thread logWriter([&log, &refused, runName] {
+        for (qint64 row = 0;; ++row) {
+            const QString title = QStringLiteral("row %1.%2").arg(runName).arg(row);
+            if (log.AddLogMessage(QStringLiteral("probe"), title, QString(), QStringLiteral("Normal")))
+                Acknowledge("log " + title.toUtf8());
+            else
+                refused("log " + title.toUtf8());
+        }
+    });
+    for (qint64 i = 0;; ++i) {
+        const QString number = QStringLiteral("%1.%2").arg(runName).arg(i);
+        const QString key = QStringLiteral("key ") + number;
+        preferences.SetProperty(key, QStringLiteral("value ") + number);
+        Acknowledge("pref " + key.toUtf8());
+        const QString name = QStringLiteral("command ") + number;
+        DictionaryRef command = Dictionary::Create();
+        command->SetValue(QStringLiteral("name"), name);
+        command->SetValue(QStringLiteral("command"), QStringLiteral("echo ") + number);
+        if (commands.NewRecordWithoutNotification(QStringLiteral("commands"), command))
+            Acknowledge("cmd " + name.toUtf8());
+        else
+            refused(name.toUtf8());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -201,5 +256,7 @@ int main(int argc, char** argv)
         return SecretsUnavailable(ui);
     if (mode == QLatin1String("locked-keyring"))
         return LockedKeyring(ui);
+    if (mode == QLatin1String("write-until-killed"))
+        return WriteUntilKilled(args.value(1), ui);
     return 2;
 }

@@ -81,10 +81,12 @@ struct Connection {
 
 namespace RawDb {
 
-QList<QStringList> Rows(const QString& file, const QString& sql, const QStringList& values)
+namespace {
+
+QList<QStringList> RowsOpenedWith(int flags, const QString& file, const QString& sql, const QStringList& values)
 {
     QList<QStringList> rows;
-    Connection c(file, SQLITE_OPEN_READONLY);
+    Connection c(file, flags);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
         rows.append({QStringLiteral("<error> ") + QString::fromUtf8(sqlite3_errmsg(c.db))});
@@ -108,6 +110,18 @@ QList<QStringList> Rows(const QString& file, const QString& sql, const QStringLi
     }
     sqlite3_finalize(statement);
     return rows;
+}
+
+}  // namespace
+
+QList<QStringList> Rows(const QString& file, const QString& sql, const QStringList& values)
+{
+    return RowsOpenedWith(SQLITE_OPEN_READONLY, file, sql, values);
+}
+
+QList<QStringList> RowsAfterRecovery(const QString& file, const QString& sql)
+{
+    return RowsOpenedWith(SQLITE_OPEN_READWRITE, file, sql, {});
 }
 
 QString Exec(const QString& file, const QString& sql, const QStringList& values)

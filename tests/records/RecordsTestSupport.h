@@ -57,6 +57,9 @@ private:
 namespace RawDb {
 // Rows of a query run straight on the file; NULL reads as "<NULL>".
 QList<QStringList> Rows(const QString& file, const QString& sql, const QStringList& values = {});
+// Rows of a query on the file opened for writing, as the program opens it,
+// so that a journal a crash left behind is rolled back first.
+QList<QStringList> RowsAfterRecovery(const QString& file, const QString& sql);
 // Runs one statement straight on the file (made when missing); answers the engine's error or empty.
 QString Exec(const QString& file, const QString& sql, const QStringList& values = {});
 }  // namespace RawDb

@@ -118,6 +118,52 @@ TEST_P(StoreFiles, FirstOpeningCreatesThePrivateFileWithItsTableAndSaysSoOnce)
     EXPECT_EQ(again->Count(GetParam().table), GetParam().table == "commands" ? 7 : 0);
 }
 
+TEST_P(StoreFiles, AnEmptyFileIsCreatedAsAMissingOneWouldBe)
+{
+    // What a creation cut short leaves behind: the file, but not one byte.
+    ProgramFolders::DataFolder();
+    QFile empty(File());
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    ASSERT_TRUE(QFile::setPermissions(File(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    {
+        RecordingUserInterface ui;
+        auto store = Open();
+        ASSERT_TRUE(store->IsConnected());
+        EXPECT_EQ(ui.Events(), QStringList({GetParam().message}));
+        EXPECT_EQ(store->DatabaseFile(), File());
+    }
+    EXPECT_EQ(Mode(File()), 0600);
+    EXPECT_EQ(TableStatement(File(), GetParam().table).mid(12), GetParam().statement.mid(12));
+
+    RecordingUserInterface ui;
+    auto again = Open();
+    EXPECT_TRUE(ui.Events().isEmpty()) << ui.Events().join(" | ").toStdString();
+    EXPECT_EQ(again->Count(GetParam().table), GetParam().table == "commands" ? 7 : 0);
+    if (GetParam().table == "logs") {
+        auto* log = static_cast<QFModelDB_Log*>(again.get());
+        EXPECT_TRUE(log->AddLogMessage("web", "down", "http://127.0.0.1/", "high"));
+        EXPECT_EQ(RawDb::Rows(File(), "SELECT title FROM logs"), QList<QStringList>({{"down"}}));
+    }
+}
+
+TEST_P(StoreFiles, AnEmptyLinkedFileIsNotTakenOver)
+{
+    // Only a plain file of the store's own name is adopted; a link to an
+    // empty file elsewhere stays as it is.
+    ProgramFolders::DataFolder();
+    const QString elsewhere = home.Root() + "/elsewhere.db";
+    QFile empty(elsewhere);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    ASSERT_TRUE(QFile::link(elsewhere, File()));
+    RecordingUserInterface ui;
+    auto store = Open();
+    EXPECT_FALSE(ui.Messages().contains(GetParam().message)) << ui.Events().join(" | ").toStdString();
+    EXPECT_EQ(RawDb::Rows(elsewhere, "SELECT count(*) FROM sqlite_master"), QList<QStringList>({{"0"}}));
+}
+
 TEST_P(StoreFiles, AFileThatIsNotADatabaseEndsTheProgramWithCodeOne)
 {
     ProgramFolders::DataFolder();
