@@ -180,11 +180,13 @@ void QFModelDB::CreateStoreDatabase(const CreationPlan& plan)
     // Linux files carry no creator or type codes and no hidden-extension flag;
     // the file's type comes from its name.
 
-    const std::optional<QString> failure = Transact([&] { return db->Execute(plan.tableStatement); }, true);
+    // The table and its default rows are one transaction: a program killed
+    // half way leaves no table rather than a table that lacks defaults the
+    // next start would never add.
+    const std::optional<QString> failure = Transact(
+        [&] { return db->Execute(plan.tableStatement) && (!plan.fillTable || plan.fillTable()); }, true);
     if (failure)
         Ui::MsgBox(kTableFailed + *failure);
-    else if (plan.fillTable)
-        plan.fillTable();
 
     if (!QFileInfo::exists(file))
         Ui::MsgBox(kFileSystemTrouble);

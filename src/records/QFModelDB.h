@@ -71,8 +71,9 @@ protected:
         QString tableStatement;
         // The message shown once the file exists, given the file's path.
         std::function<QString(const QString& file)> successMessage;
-        // Runs after the table statement's transaction (the default rows).
-        std::function<void()> fillTable;
+        // Writes the default rows inside the table statement's transaction;
+        // false when one could not be written.
+        std::function<bool()> fillTable;
     };
     // The creation procedure every store's CreateEmptyDatabase runs.
     void CreateStoreDatabase(const CreationPlan& plan);

@@ -48,7 +48,7 @@ void QFModelDB_Commands::CreateEmptyDatabase()
 {
     CreationPlan plan;
     plan.tableStatement = kTableStatement;
-    plan.fillTable = [this] { CreateDefaultItems(); };
+    plan.fillTable = [this] { return CreateDefaultItems(); };
     plan.successMessage = [](const QString&) {
         return QCoreApplication::applicationName() + kCreated + QStringLiteral("\n\n") + kOnlyOnce +
                QStringLiteral("\n\n");
@@ -71,7 +71,7 @@ bool QFModelDB_Commands::NewRecordWithoutNotification(const QString& table, cons
     return QFModelDB::NewRecordWithoutNotification(table, values, true);
 }
 
-void QFModelDB_Commands::CreateDefaultItems()
+bool QFModelDB_Commands::CreateDefaultItems()
 {
     const QStringList lines = kDefaultCommands.split(QLatin1Char('\r'));
     for (const QString& line : lines) {
@@ -83,8 +83,11 @@ void QFModelDB_Commands::CreateDefaultItems()
         values->SetValue(QStringLiteral("command"), fields.at(1));
         values->SetValue(QStringLiteral("comtype"), fields.at(2).trimmed());
         values->SetValue(QStringLiteral("description"), fields.at(3));
-        NewRecordWithoutNotification(kTable, values);
+        // Inside the creating transaction, so the rows come whole or not at all.
+        if (!QFModelDB::NewRecordWithoutNotification(kTable, values, false))
+            return false;
     }
+    return true;
 }
 
 QList<DictionaryRef> QFModelDB_Commands::RowsOf(const QString& query, const QStringList& values)

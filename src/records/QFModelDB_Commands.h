@@ -20,7 +20,7 @@ public:
 
     using QFModelDB::NewRecordWithoutNotification;
     bool NewRecordWithoutNotification(const QString& table, const DictionaryRef& values);
-    void CreateDefaultItems();
+    bool CreateDefaultItems();
 
     // Every row as a dictionary from column name to text, in the engine's
     // order; empty when the table cannot be read. Reads the file afresh and

@@ -170,6 +170,12 @@ TEST(KilledWhileWriting, EveryStoreStaysWholeAndKeepsWhatWasAcknowledged)
             const QSet<QString> missing = acked.logs - Column(logFile, "SELECT title FROM logs");
             EXPECT_TRUE(missing.isEmpty()) << missing.size() << " acknowledged log rows are missing";
         }
+        if (QFileInfo::exists(commandsFile) &&
+            !RawDb::RowsAfterRecovery(commandsFile, "SELECT name FROM sqlite_master WHERE name = 'commands'").isEmpty()) {
+            // The default commands come with their table, all of them.
+            EXPECT_EQ(RawDb::RowsAfterRecovery(commandsFile, "SELECT count(*) FROM commands WHERE rowid <= 7"),
+                      QList<QStringList>({{"7"}}));
+        }
         if (!acked.commands.isEmpty()) {
             const QSet<QString> missing = acked.commands - Column(commandsFile, "SELECT name FROM commands");
             EXPECT_TRUE(missing.isEmpty()) << missing.size() << " acknowledged commands are missing";
