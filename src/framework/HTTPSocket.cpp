@@ -24,7 +24,8 @@ constexpr qint64 kMaxHeaderBytes = 256 * 1024;
 // timers and an abort wakes it at once.
 constexpr int kPollWaitMilliseconds = 1000;
 
-std::atomic<int> theCurlHandlesCreated{0};
+std::atomic<int> theEasyHandlesCreated{0};
+std::atomic<int> theEasyHandlesOpen{0};
 
 void InitialiseCurlOnce()
 {
@@ -32,66 +33,94 @@ void InitialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// One easy handle and one multi handle per thread, reset between requests:
-// reusing them is markedly cheaper than making new ones per request.
-struct ThreadCurl {
-    CURL* easy = nullptr;
+// A fresh easy handle for every request, cleaned up after it, never reset
+// and reused: libcurl 7.88 reads freed memory when a handle that already ran
+// a request is reset and then meets a malformed status line (such as
+// "HTTP/20\n :\n"), so any polled server could crash the program. A fresh
+// handle fails such a reply cleanly.
+class EasyHandle {
+public:
+    EasyHandle()
+    {
+        InitialiseCurlOnce();
+        myHandle = curl_easy_init();
+        if (myHandle) {
+            ++theEasyHandlesCreated;
+            ++theEasyHandlesOpen;
+        }
+    }
+    ~EasyHandle()
+    {
+        if (myHandle) {
+            curl_easy_cleanup(myHandle);
+            --theEasyHandlesOpen;
+        }
+    }
+    EasyHandle(const EasyHandle&) = delete;
+    EasyHandle& operator=(const EasyHandle&) = delete;
+    CURL* Get() const { return myHandle; }
+
+private:
+    CURL* myHandle = nullptr;
+};
+
+// One multi handle per thread, kept from request to request: once a
+// request's easy handle has left it, it holds nothing of that request (no
+// connection is kept), and making one costs a socket pair.
+struct ThreadMulti {
     CURLM* multi = nullptr;
     bool busy = false;
 
-    ThreadCurl()
+    ThreadMulti()
     {
         InitialiseCurlOnce();
-        easy = curl_easy_init();
         multi = curl_multi_init();
-        ++theCurlHandlesCreated;
     }
-    ~ThreadCurl()
+    ~ThreadMulti()
     {
-        if (easy)
-            curl_easy_cleanup(easy);
         if (multi)
             curl_multi_cleanup(multi);
     }
-    ThreadCurl(const ThreadCurl&) = delete;
-    ThreadCurl& operator=(const ThreadCurl&) = delete;
+    ThreadMulti(const ThreadMulti&) = delete;
+    ThreadMulti& operator=(const ThreadMulti&) = delete;
 };
 
-ThreadCurl& CurrentThreadCurl()
+ThreadMulti& CurrentThreadMulti()
 {
-    thread_local ThreadCurl handles;
-    return handles;
+    thread_local ThreadMulti handle;
+    return handle;
 }
 
-// The thread's handles while they are free, else (a request started from
-// inside another request's event) a pair of its own for this request.
-class CurlLease {
+// The thread's multi handle while it is free, else (a request started from
+// inside another request's event, where curl allows no second perform on
+// the same multi handle) one of its own for this request.
+class MultiLease {
 public:
-    CurlLease()
+    MultiLease()
     {
-        ThreadCurl& shared = CurrentThreadCurl();
+        ThreadMulti& shared = CurrentThreadMulti();
         if (!shared.busy) {
-            // Perform resets the handle before each attempt.
             myShared = &shared;
             shared.busy = true;
-            myHandles = &shared;
+            myHandle = &shared;
         } else {
-            myOwn = std::make_unique<ThreadCurl>();
-            myHandles = myOwn.get();
+            myOwn = std::make_unique<ThreadMulti>();
+            myHandle = myOwn.get();
         }
     }
-    ~CurlLease()
+    ~MultiLease()
     {
         if (myShared)
             myShared->busy = false;
     }
-    CURL* Easy() const { return myHandles->easy; }
-    CURLM* Multi() const { return myHandles->multi; }
+    MultiLease(const MultiLease&) = delete;
+    MultiLease& operator=(const MultiLease&) = delete;
+    CURLM* Get() const { return myHandle->multi; }
 
 private:
-    ThreadCurl* myShared = nullptr;
-    ThreadCurl* myHandles = nullptr;
-    std::unique_ptr<ThreadCurl> myOwn;
+    ThreadMulti* myShared = nullptr;
+    ThreadMulti* myHandle = nullptr;
+    std::unique_ptr<ThreadMulti> myOwn;
 };
 
 bool IsControl(uchar c)
@@ -498,9 +527,10 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
         return fail(kErrorNoConnection);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-    CurlLease lease;
-    CURL* easy = lease.Easy();
-    CURLM* multi = lease.Multi();
+    MultiLease lease;
+    CURLM* multi = lease.Get();
+    if (!multi)
+        return fail(kErrorNoConnection);
     AbortWakerScope waker(token, [multi] { curl_multi_wakeup(multi); });
 
     bool askAuthentication = true;
@@ -509,6 +539,11 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
         const auto remaining =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (remaining <= 0)
+            return fail(kErrorNoConnection);
+
+        const EasyHandle handle;
+        CURL* easy = handle.Get();
+        if (!easy)
             return fail(kErrorNoConnection);
 
         Transfer transfer;
@@ -557,7 +592,6 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
         list = curl_slist_append(list, "User-Agent:");
         list = curl_slist_append(list, "Expect:");
 
-        curl_easy_reset(easy);
         curl_easy_setopt(easy, CURLOPT_URL, target.curlUrl.constData());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
@@ -606,7 +640,6 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
             curl_multi_poll(multi, nullptr, 0, kPollWaitMilliseconds, nullptr);
         }
         curl_multi_remove_handle(multi, easy);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
         curl_slist_free_all(list);
 
         if (transfer.failure)
@@ -663,7 +696,12 @@ void HTTPSocket::Error(int code)
         OnError(code);
 }
 
-int HTTPSocket::CurlHandlesCreated()
+int HTTPSocket::CurlEasyHandlesCreated()
 {
-    return theCurlHandlesCreated.load();
+    return theEasyHandlesCreated.load();
+}
+
+int HTTPSocket::CurlEasyHandlesOpen()
+{
+    return theEasyHandlesOpen.load();
 }
