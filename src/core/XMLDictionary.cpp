@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <limits>
@@ -135,7 +136,7 @@ private:
         const void* identity = ContainerIdentity(container);
         if (myWritten.contains(identity))
             return;
-        myWritten.append(identity);
+        myWritten.insert(identity);
         const int count = StorageCount(container);
         for (int i = 0; i < count; ++i) {
             const Variant key = StorageKey(container, i);
@@ -189,7 +190,7 @@ private:
         }
     }
 
-    QList<const void*> myWritten;
+    QSet<const void*> myWritten;
 };
 
 // ---------------------------------------------------------------- reading
