@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "framework/FrameworkThread.h"
+#include "framework/HTTPReplyHead.h"
 #include "framework/HostNames.h"
 
 namespace {
@@ -312,25 +313,6 @@ bool IsHeaderNameCharacter(char c)
     return uchar(c) > 0x20 && uchar(c) < 0x7f && c != ':';
 }
 
-// Parses the status code of a line "HTTP/x.y NNN reason"; 0 when the line
-// holds none.
-int StatusOfLine(QByteArrayView line)
-{
-    const qsizetype blank = line.indexOf(' ');
-    if (blank < 0)
-        return 0;
-    const QByteArrayView rest = line.sliced(blank + 1);
-    if (rest.size() < 3)
-        return 0;
-    int code = 0;
-    for (char c : rest.first(3)) {
-        if (c < '0' || c > '9')
-            return 0;
-        code = code * 10 + (c - '0');
-    }
-    return code;
-}
-
 }  // namespace
 
 // The state one request attempt shares with curl's callbacks.
@@ -342,10 +324,8 @@ struct HTTPSocket::Transfer {
 
     bool connected = false;
     bool headersComplete = false;
-    int status = 0;
-    HTTPHeaders headers;
+    HTTPReplyHead head;
     qint64 headerBytes = 0;
-    qint64 contentLength = -1;
     QByteArray content;
     bool capReached = false;
     bool headerOverflow = false;
@@ -371,35 +351,12 @@ size_t HTTPSocket::Transfer::OnHeader(char* data, size_t size, size_t count, voi
         t->headerOverflow = true;
         return 0;
     }
-    // Read in place: a reply's few header lines need no copies but the
-    // texts that HTTPHeaders keeps.
-    QByteArrayView line(data, qsizetype(length));
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
     try {
-        if (line.startsWith("HTTP/")) {
-            // A new reply starts (after an interim 1xx, a fresh header block).
-            t->status = StatusOfLine(line);
-            t->headers.Clear();
-            t->contentLength = -1;
-        } else if (line.isEmpty()) {
-            if (t->status >= 200) {
-                t->EndOfHeaders();
-                if (t->retryWithCredentials || t->failure)
-                    return 0;
-            }
-        } else if (line.startsWith(' ') || line.startsWith('\t')) {
-            t->headers.ContinueLast(QString::fromLatin1(line.trimmed()));
-        } else {
-            const qsizetype colon = line.indexOf(':');
-            const QByteArrayView name = (colon >= 0 ? line.first(colon) : line).trimmed();
-            const QByteArrayView value = colon >= 0 ? line.sliced(colon + 1).trimmed() : QByteArrayView();
-            t->headers.Append(QString::fromLatin1(name), QString::fromLatin1(value));
-            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
-                bool ok = false;
-                const qint64 declared = value.toLongLong(&ok);
-                t->contentLength = ok && declared >= 0 ? declared : -1;
-            }
+        if (t->head.Take(QByteArrayView(data, qsizetype(length))) == HTTPReplyHead::Line::End &&
+            t->head.Status() >= 200) {
+            t->EndOfHeaders();
+            if (t->retryWithCredentials || t->failure)
+                return 0;
         }
     } catch (...) {
         t->failure = std::current_exception();
@@ -411,18 +368,19 @@ size_t HTTPSocket::Transfer::OnHeader(char* data, size_t size, size_t count, voi
 void HTTPSocket::Transfer::EndOfHeaders()
 {
     headersComplete = true;
+    const int status = head.Status();
     if (status == 401 && mayAskAuthentication) {
         mayAskAuthentication = false;
         QString name;
         QString secret;
-        if (socket->AuthenticationRequired(headers, name, secret)) {
+        if (socket->AuthenticationRequired(head.Headers(), name, secret)) {
             userName = name;
             password = secret;
             retryWithCredentials = true;
             return;
         }
     }
-    socket->HeadersReceived(headers, status);
+    socket->HeadersReceived(head.Headers(), status);
 }
 
 size_t HTTPSocket::Transfer::OnBody(char* data, size_t size, size_t count, void* user)
@@ -435,7 +393,7 @@ size_t HTTPSocket::Transfer::OnBody(char* data, size_t size, size_t count, void*
         const QByteArray piece(data, qsizetype(taken));
         t->content += piece;
         try {
-            t->socket->ReceiveProgress(t->content.size(), t->contentLength, piece);
+            t->socket->ReceiveProgress(t->content.size(), t->head.ContentLength(), piece);
         } catch (...) {
             t->failure = std::current_exception();
             return 0;
@@ -657,10 +615,10 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
             return fail(kErrorNoConnection);
         // From here the server answered something: the reply is delivered
         // with what arrived; with no complete header block, as status 0.
-        const int status = transfer.headersComplete && !transfer.headerOverflow ? transfer.status : 0;
+        const int status = transfer.headersComplete && !transfer.headerOverflow ? transfer.head.Status() : 0;
         const QByteArray content = status != 0 ? transfer.content : QByteArray();
         myStatusCode = status;
-        PageReceived(url, status, transfer.headers, content);
+        PageReceived(url, status, transfer.head.Headers(), content);
         *delivered = true;
         return content;
     }
