@@ -11,6 +11,9 @@ NORVANE_PACKAGES=(
   fonts-dejavu-core libnotify-bin xdg-utils
   dbus dbus-bin gnome-keyring libsecret-tools
   apache2
+  # The fuzz targets (-DNORVANE_FUZZ=ON): clang with its libFuzzer and
+  # sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 
 norvane_missing_packages() {
