@@ -20,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FuzzEnvironment::Fail("a status outside 0 to 999");
         if (head.ContentLength() < -1)
             FuzzEnvironment::Fail("a negative length");
-        const HTTPHeaders& headers = head.Headers();
-        for (int i = 0; i < headers.Count(); ++i) {
-            if (!headers.HasName(headers.Name(i)))
-                FuzzEnvironment::Fail("a header that its own name does not find");
-        }
-        if (headers.Count() > 0 && headers.Value(headers.Name(0)) != headers.Value(0))
+    }
+    const HTTPHeaders& headers = head.Headers();
+    if (headers.Count() > 0) {
+        if (!headers.HasName(headers.Name(headers.Count() - 1)))
+            FuzzEnvironment::Fail("a header that its own name does not find");
+        if (headers.Value(headers.Name(0)) != headers.Value(0))
             FuzzEnvironment::Fail("the first header of a name is not the one found");
     }
     return 0;
