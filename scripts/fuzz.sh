@@ -31,6 +31,10 @@ INPUT_TIMEOUT=20
 INPUT_TIMEOUT_HTTP_PROBES=90
 # Bound on one target's whole deterministic run.
 CI_TARGET_SECONDS=1200
+# AddressSanitizer's allocator keeps what it once took (its quarantine,
+# one pool per size), so a long search grows past libFuzzer's default
+# limit of 2 GiB without any leak.
+RSS_LIMIT_MB=4096
 
 usage() {
   sed -n '2,20p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
@@ -72,7 +76,7 @@ run_target() {
   mkdir -p "$work/corpus"
   [ -d "$seeds" ] || { echo "no seed corpus $seeds" >"$work/log"; return 1; }
   # New inputs go to the work corpus, never into the repository's.
-  "$BUILD_DIR/fuzz/fuzz_$name" "$@" -timeout="$(timeout_of "$name")" -print_final_stats=1 \
+  "$BUILD_DIR/fuzz/fuzz_$name" "$@" -timeout="$(timeout_of "$name")" -rss_limit_mb="$RSS_LIMIT_MB" -print_final_stats=1 \
     -artifact_prefix="$work/" "$work/corpus" "$seeds" >"$work/log" 2>&1
 }
 
