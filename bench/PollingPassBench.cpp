@@ -2,7 +2,9 @@
 // it) over 1,000 TCP sensors of a loopback listener and over 200 simple HTTP
 // sensors of a small loopback HTTP server, beside the same work done raw in
 // the same run: 1,000 bare blocking connects, and 200 GETs through one
-// reused libcurl handle (HTTP/1.0, a fresh connection each). The first pass
+// reused libcurl handle (HTTP/1.0, a fresh connection each; the cheapest
+// raw form, safe only against this well-behaved server, which is why the
+// framework's socket takes a fresh handle per request instead). The first pass
 // also writes one log row per sensor ("new" to "up"), so it is printed
 // apart from the steady passes that follow. The framework's sockets alone
 // are timed too, to show which share of the pass is theirs.

@@ -11,6 +11,8 @@ NORVANE_PACKAGES=(
   fonts-dejavu-core libnotify-bin xdg-utils
   dbus dbus-bin gnome-keyring libsecret-tools
   apache2
+  # The sanitizer build and the fuzz targets: clang with its libFuzzer and
+  # sanitizer runtimes, and llvm's symbolizer for readable reports.
   clang libclang-rt-14-dev llvm-14
 )
 

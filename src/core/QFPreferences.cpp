@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/XMLDictionary.h"
@@ -63,11 +64,30 @@ Variant QFPreferences::GetProperty(const QString& key) const
     return myProperties->Value(key, kNotFound);
 }
 
+QFPreferences::FileStamp QFPreferences::StampOf(const QString& path)
+{
+    FileStamp stamp;
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.size = status.st_size;
+    stamp.modifiedSeconds = status.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = status.st_mtim.tv_nsec;
+    return stamp;
+}
+
 void QFPreferences::SetProperty(const QString& key, const Variant& value)
 {
     std::lock_guard lock(myMutex);
     FolderLock folderLock(ProgramFolders::PreferencesFolder());
-    Load();
+    // Reading a file that nobody changed since would merge back what memory
+    // holds already, at the cost of parsing every key on every change.
+    const FileStamp stamp = StampOf(GetPreferencesFilePath());
+    if (!stamp.exists || stamp != myKnownStamp)
+        Load();
     myProperties->SetValue(key, value);
     if (!Save())
         myUnsaved->SetValue(key, value);
@@ -86,8 +106,15 @@ void QFPreferences::Constructor()
 bool QFPreferences::Load()
 {
     std::lock_guard lock(myMutex);
-    if (!XMLDictionary::LoadXML(myProperties, GetPreferencesFilePath()))
+    const QString path = GetPreferencesFilePath();
+    // Taken before reading, so a change made while the file is read shows
+    // as a change next time.
+    const FileStamp stamp = StampOf(path);
+    if (!XMLDictionary::LoadXML(myProperties, path)) {
+        myKnownStamp = FileStamp();
         return false;
+    }
+    myKnownStamp = stamp;
     for (int i = 0; i < myUnsaved->Count(); ++i)
         myProperties->SetValue(myUnsaved->Key(i), myUnsaved->ValueAt(i));
     return true;
@@ -96,8 +123,10 @@ bool QFPreferences::Load()
 bool QFPreferences::Save()
 {
     std::lock_guard lock(myMutex);
-    if (!XMLDictionary::SaveXML(myProperties, GetPreferencesFilePath(), true, kFileMode))
+    const QString path = GetPreferencesFilePath();
+    if (!XMLDictionary::SaveXML(myProperties, path, true, kFileMode))
         return false;
+    myKnownStamp = StampOf(path);
     myUnsaved->Clear();
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <mutex>
 
 #include "framework/Dictionary.h"
@@ -20,8 +21,9 @@ public:
 
     // The value in memory; "-not found-" for a missing key. Never reads the file.
     virtual Variant GetProperty(const QString& key) const;
-    // Re-reads the file, sets the key, writes the whole file; failures of
-    // either step are not reported (the value stays in memory).
+    // Re-reads the file when it changed on disk since this store last read
+    // or wrote it, sets the key, writes the whole file; failures of either
+    // step are not reported (the value stays in memory).
     virtual void SetProperty(const QString& key, const Variant& value);
     // Brings memory and file into line: loads the file, or replaces a
     // missing or unreadable one with the (empty) store.
@@ -44,6 +46,23 @@ protected:
     DictionaryRef myProperties;
 
 private:
+    // What identifies one state of the file on disk: a writer replaces it
+    // (a new inode) or rewrites it (a new size or modification time).
+    struct FileStamp {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedSeconds = 0;
+        qint64 modifiedNanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp StampOf(const QString& path);
+
+    // The file as memory last took it in or wrote it out; a file with
+    // another stamp was changed by someone else since.
+    FileStamp myKnownStamp;
+
     // Values set while the file could not be written. Every later re-read
     // would put the file's older values over them, so they are laid over
     // each read again until a write has taken them into the file.

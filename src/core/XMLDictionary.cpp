@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -27,6 +29,7 @@ const QString kDocumentType = QStringLiteral(
 const QString kPlist = QStringLiteral("plist");
 constexpr double kPlistVersion = 1.0;
 constexpr double kOtherRootVersion = 1.1;
+constexpr qint64 kReadPieceBytes = 64 * 1024;
 
 // ---------------------------------------------------------------- writing
 
@@ -135,7 +138,7 @@ private:
         const void* identity = ContainerIdentity(container);
         if (myWritten.contains(identity))
             return;
-        myWritten.append(identity);
+        myWritten.insert(identity);
         const int count = StorageCount(container);
         for (int i = 0; i < count; ++i) {
             const Variant key = StorageKey(container, i);
@@ -189,7 +192,7 @@ private:
         }
     }
 
-    QList<const void*> myWritten;
+    QSet<const void*> myWritten;
 };
 
 // ---------------------------------------------------------------- reading
@@ -256,9 +259,11 @@ bool AcceptableDocumentType(const QXmlStreamReader& reader)
 }
 
 // Parses the whole document before anything is merged, so a document that
-// fails half way changes nothing.
-std::unique_ptr<Node> ParseDocument(QXmlStreamReader& reader)
+// fails half way changes nothing. deepest: how many elements the deepest
+// one stands in, itself included.
+std::unique_ptr<Node> ParseDocument(QXmlStreamReader& reader, int& deepest)
 {
+    deepest = 0;
     reader.setNamespaceProcessing(false);
     reader.setEntityExpansionLimit(0);
     std::unique_ptr<Node> root;
@@ -281,6 +286,7 @@ std::unique_ptr<Node> ParseDocument(QXmlStreamReader& reader)
             else
                 open.back()->children.push_back(std::move(element));
             open.push_back(raw);
+            deepest = std::max(deepest, static_cast<int>(open.size()));
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -421,10 +427,15 @@ double VersionOf(const Node& element)
     return Val(element.attributes.value(QStringLiteral("version")).toString());
 }
 
-bool LoadDocument(const DictionaryRef& dictionary, const Node& root)
+bool LoadDocument(const DictionaryRef& dictionary, const Node& root, int deepest)
 {
     if (!SameName(root.name, kPlist)) {
         if (VersionOf(root) > kOtherRootVersion)
+            return false;
+        // Saved, the root's content goes one level deeper, inside "plist":
+        // a document at the depth limit would be written as one that can
+        // never be read again.
+        if (deepest >= kMaxNestingDepth)
             return false;
         ParseXML(root, ToVariant(dictionary));
         return true;
@@ -444,8 +455,9 @@ bool LoadFromText(const DictionaryRef& dictionary, const Text& text)
     if (!dictionary)
         return false;
     QXmlStreamReader reader(text);
-    std::unique_ptr<Node> root = ParseDocument(reader);
-    return root && LoadDocument(dictionary, *root);
+    int deepest = 0;
+    std::unique_ptr<Node> root = ParseDocument(reader, deepest);
+    return root && LoadDocument(dictionary, *root, deepest);
 }
 
 }  // namespace
@@ -496,9 +508,18 @@ bool LoadXML(const DictionaryRef& dictionary, const QString& filePath)
         return false;
     if (file.size() > kMaxDocumentBytes)
         return false;
-    const QByteArray text = file.read(kMaxDocumentBytes + 1);
-    if (text.size() > kMaxDocumentBytes)
-        return false;
+    // Read in pieces: one read of the cap would take 16 MiB for every
+    // preference file of a few kilobytes.
+    QByteArray text;
+    text.reserve(file.size());
+    for (;;) {
+        const QByteArray piece = file.read(qMin<qint64>(kReadPieceBytes, kMaxDocumentBytes + 1 - text.size()));
+        if (piece.isEmpty())
+            break;
+        text += piece;
+        if (text.size() > kMaxDocumentBytes)
+            return false;
+    }
     return LoadXMLText(dictionary, text);
 }
 

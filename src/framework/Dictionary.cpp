@@ -24,29 +24,16 @@ Dictionary::KeyForm Dictionary::FormOf(const Variant& key)
 int Dictionary::IndexOf(const Variant& key) const
 {
     const KeyForm wanted = FormOf(key);
-    const int count = Count();
     switch (wanted.kind) {
     case KeyKind::Integer:
-        for (int i = 0; i < count; ++i) {
-            const KeyForm& form = myEntries[i].form;
-            if (form.kind == KeyKind::Integer && form.integer == wanted.integer)
-                return i;
-        }
-        return -1;
-    case KeyKind::Text: {
-        const QString& text = *static_cast<const QString*>(key.constData());
-        for (int i = 0; i < count; ++i) {
-            if (myEntries[i].form.kind == KeyKind::Text &&
-                *static_cast<const QString*>(myEntries[i].key.constData()) == text)
-                return i;
-        }
-        return -1;
-    }
+        return myIntegerIndex.value(wanted.integer, -1);
+    case KeyKind::Text:
+        return myTextIndex.value(*static_cast<const QString*>(key.constData()), -1);
     case KeyKind::Other:
         break;
     }
-    for (int i = 0; i < count; ++i) {
-        if (myEntries[i].form.kind == KeyKind::Other && VariantKind::SameKey(myEntries[i].key, key))
+    for (int i : myOtherIndices) {
+        if (VariantKind::SameKey(myEntries[i].key, key))
             return i;
     }
     return -1;
@@ -61,17 +48,69 @@ Variant Dictionary::Value(const Variant& key, const Variant& fallback) const
 void Dictionary::SetValue(const Variant& key, const Variant& value)
 {
     const int i = IndexOf(key);
-    if (i >= 0)
+    if (i >= 0) {
         myEntries[i].value = value;
-    else
-        myEntries.append({key, value, FormOf(key)});
+        return;
+    }
+    const KeyForm form = FormOf(key);
+    const int index = Count();
+    switch (form.kind) {
+    case KeyKind::Integer:
+        myIntegerIndex.insert(form.integer, index);
+        break;
+    case KeyKind::Text:
+        myTextIndex.insert(*static_cast<const QString*>(key.constData()), index);
+        break;
+    case KeyKind::Other:
+        myOtherIndices.append(index);
+        break;
+    }
+    myEntries.append({key, value, form});
 }
 
 void Dictionary::Remove(const Variant& key)
 {
-    const int i = IndexOf(key);
-    if (i >= 0)
-        myEntries.removeAt(i);
+    const int removed = IndexOf(key);
+    if (removed < 0)
+        return;
+    const Entry& entry = myEntries[removed];
+    switch (entry.form.kind) {
+    case KeyKind::Integer:
+        myIntegerIndex.remove(entry.form.integer);
+        break;
+    case KeyKind::Text:
+        myTextIndex.remove(*static_cast<const QString*>(entry.key.constData()));
+        break;
+    case KeyKind::Other:
+        myOtherIndices.removeOne(removed);
+        break;
+    }
+    myEntries.removeAt(removed);
+    for (int i = removed; i < Count(); ++i) {
+        const Entry& moved = myEntries[i];
+        switch (moved.form.kind) {
+        case KeyKind::Integer:
+            myIntegerIndex[moved.form.integer] = i;
+            break;
+        case KeyKind::Text:
+            myTextIndex[*static_cast<const QString*>(moved.key.constData())] = i;
+            break;
+        case KeyKind::Other:
+            break;
+        }
+    }
+    for (int& i : myOtherIndices) {
+        if (i > removed)
+            --i;
+    }
+}
+
+void Dictionary::Clear()
+{
+    myEntries.clear();
+    myIntegerIndex.clear();
+    myTextIndex.clear();
+    myOtherIndices.clear();
 }
 
 QList<Variant> Dictionary::Keys() const

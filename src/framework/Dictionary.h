@@ -1,9 +1,13 @@
 // An insertion-ordered map from Variant keys to Variant values. It is used
 // by reference (DictionaryRef), so a dictionary stored in two places is one.
+// Look-ups of whole-number and text keys take constant time on average, so
+// a property list of many keys loads in time linear in its size.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QString>
 #include <memory>
 
 #include "framework/Variant.h"
@@ -25,8 +29,9 @@ public:
     Variant Value(const Variant& key, const Variant& fallback = Variant()) const;
     // Adds the key at the end, or replaces the value in place.
     void SetValue(const Variant& key, const Variant& value);
+    // Takes time linear in the count: the entries after it move up.
     void Remove(const Variant& key);
-    void Clear() { myEntries.clear(); }
+    void Clear();
 
     QList<Variant> Keys() const;
     QList<Variant> Values() const;
@@ -48,6 +53,11 @@ private:
         KeyForm form;
     };
     QList<Entry> myEntries;
+    // Where each whole-number and text key stands in myEntries. Keys of
+    // other kinds (doubles, Booleans, nil, dates) are rare and scanned.
+    QHash<qint64, int> myIntegerIndex;
+    QHash<QString, int> myTextIndex;
+    QList<int> myOtherIndices;
 };
 
 Q_DECLARE_METATYPE(DictionaryRef)

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "framework/FrameworkThread.h"
+#include "framework/HTTPReplyHead.h"
 #include "framework/HostNames.h"
 
 namespace {
@@ -24,7 +25,8 @@ constexpr qint64 kMaxHeaderBytes = 256 * 1024;
 // timers and an abort wakes it at once.
 constexpr int kPollWaitMilliseconds = 1000;
 
-std::atomic<int> theCurlHandlesCreated{0};
+std::atomic<int> theEasyHandlesCreated{0};
+std::atomic<int> theEasyHandlesOpen{0};
 
 void InitialiseCurlOnce()
 {
@@ -32,66 +34,94 @@ void InitialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// One easy handle and one multi handle per thread, reset between requests:
-// reusing them is markedly cheaper than making new ones per request.
-struct ThreadCurl {
-    CURL* easy = nullptr;
+// A fresh easy handle for every request, cleaned up after it, never reset
+// and reused: libcurl 7.88 reads freed memory when a handle that already ran
+// a request is reset and then meets a malformed status line (such as
+// "HTTP/20\n :\n"), so any polled server could crash the program. A fresh
+// handle fails such a reply cleanly.
+class EasyHandle {
+public:
+    EasyHandle()
+    {
+        InitialiseCurlOnce();
+        myHandle = curl_easy_init();
+        if (myHandle) {
+            ++theEasyHandlesCreated;
+            ++theEasyHandlesOpen;
+        }
+    }
+    ~EasyHandle()
+    {
+        if (myHandle) {
+            curl_easy_cleanup(myHandle);
+            --theEasyHandlesOpen;
+        }
+    }
+    EasyHandle(const EasyHandle&) = delete;
+    EasyHandle& operator=(const EasyHandle&) = delete;
+    CURL* Get() const { return myHandle; }
+
+private:
+    CURL* myHandle = nullptr;
+};
+
+// One multi handle per thread, kept from request to request: once a
+// request's easy handle has left it, it holds nothing of that request (no
+// connection is kept), and making one costs a socket pair.
+struct ThreadMulti {
     CURLM* multi = nullptr;
     bool busy = false;
 
-    ThreadCurl()
+    ThreadMulti()
     {
         InitialiseCurlOnce();
-        easy = curl_easy_init();
         multi = curl_multi_init();
-        ++theCurlHandlesCreated;
     }
-    ~ThreadCurl()
+    ~ThreadMulti()
     {
-        if (easy)
-            curl_easy_cleanup(easy);
         if (multi)
             curl_multi_cleanup(multi);
     }
-    ThreadCurl(const ThreadCurl&) = delete;
-    ThreadCurl& operator=(const ThreadCurl&) = delete;
+    ThreadMulti(const ThreadMulti&) = delete;
+    ThreadMulti& operator=(const ThreadMulti&) = delete;
 };
 
-ThreadCurl& CurrentThreadCurl()
+ThreadMulti& CurrentThreadMulti()
 {
-    thread_local ThreadCurl handles;
-    return handles;
+    thread_local ThreadMulti handle;
+    return handle;
 }
 
-// The thread's handles while they are free, else (a request started from
-// inside another request's event) a pair of its own for this request.
-class CurlLease {
+// The thread's multi handle while it is free, else (a request started from
+// inside another request's event, where curl allows no second perform on
+// the same multi handle) one of its own for this request.
+class MultiLease {
 public:
-    CurlLease()
+    MultiLease()
     {
-        ThreadCurl& shared = CurrentThreadCurl();
+        ThreadMulti& shared = CurrentThreadMulti();
         if (!shared.busy) {
-            // Perform resets the handle before each attempt.
             myShared = &shared;
             shared.busy = true;
-            myHandles = &shared;
+            myHandle = &shared;
         } else {
-            myOwn = std::make_unique<ThreadCurl>();
-            myHandles = myOwn.get();
+            myOwn = std::make_unique<ThreadMulti>();
+            myHandle = myOwn.get();
         }
     }
-    ~CurlLease()
+    ~MultiLease()
     {
         if (myShared)
             myShared->busy = false;
     }
-    CURL* Easy() const { return myHandles->easy; }
-    CURLM* Multi() const { return myHandles->multi; }
+    MultiLease(const MultiLease&) = delete;
+    MultiLease& operator=(const MultiLease&) = delete;
+    CURLM* Get() const { return myHandle->multi; }
 
 private:
-    ThreadCurl* myShared = nullptr;
-    ThreadCurl* myHandles = nullptr;
-    std::unique_ptr<ThreadCurl> myOwn;
+    ThreadMulti* myShared = nullptr;
+    ThreadMulti* myHandle = nullptr;
+    std::unique_ptr<ThreadMulti> myOwn;
 };
 
 bool IsControl(uchar c)
@@ -283,25 +313,6 @@ bool IsHeaderNameCharacter(char c)
     return uchar(c) > 0x20 && uchar(c) < 0x7f && c != ':';
 }
 
-// Parses the status code of a line "HTTP/x.y NNN reason"; 0 when the line
-// holds none.
-int StatusOfLine(QByteArrayView line)
-{
-    const qsizetype blank = line.indexOf(' ');
-    if (blank < 0)
-        return 0;
-    const QByteArrayView rest = line.sliced(blank + 1);
-    if (rest.size() < 3)
-        return 0;
-    int code = 0;
-    for (char c : rest.first(3)) {
-        if (c < '0' || c > '9')
-            return 0;
-        code = code * 10 + (c - '0');
-    }
-    return code;
-}
-
 }  // namespace
 
 // The state one request attempt shares with curl's callbacks.
@@ -313,10 +324,8 @@ struct HTTPSocket::Transfer {
 
     bool connected = false;
     bool headersComplete = false;
-    int status = 0;
-    HTTPHeaders headers;
+    HTTPReplyHead head;
     qint64 headerBytes = 0;
-    qint64 contentLength = -1;
     QByteArray content;
     bool capReached = false;
     bool headerOverflow = false;
@@ -342,35 +351,12 @@ size_t HTTPSocket::Transfer::OnHeader(char* data, size_t size, size_t count, voi
         t->headerOverflow = true;
         return 0;
     }
-    // Read in place: a reply's few header lines need no copies but the
-    // texts that HTTPHeaders keeps.
-    QByteArrayView line(data, qsizetype(length));
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
     try {
-        if (line.startsWith("HTTP/")) {
-            // A new reply starts (after an interim 1xx, a fresh header block).
-            t->status = StatusOfLine(line);
-            t->headers.Clear();
-            t->contentLength = -1;
-        } else if (line.isEmpty()) {
-            if (t->status >= 200) {
-                t->EndOfHeaders();
-                if (t->retryWithCredentials || t->failure)
-                    return 0;
-            }
-        } else if (line.startsWith(' ') || line.startsWith('\t')) {
-            t->headers.ContinueLast(QString::fromLatin1(line.trimmed()));
-        } else {
-            const qsizetype colon = line.indexOf(':');
-            const QByteArrayView name = (colon >= 0 ? line.first(colon) : line).trimmed();
-            const QByteArrayView value = colon >= 0 ? line.sliced(colon + 1).trimmed() : QByteArrayView();
-            t->headers.Append(QString::fromLatin1(name), QString::fromLatin1(value));
-            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
-                bool ok = false;
-                const qint64 declared = value.toLongLong(&ok);
-                t->contentLength = ok && declared >= 0 ? declared : -1;
-            }
+        if (t->head.Take(QByteArrayView(data, qsizetype(length))) == HTTPReplyHead::Line::End &&
+            t->head.Status() >= 200) {
+            t->EndOfHeaders();
+            if (t->retryWithCredentials || t->failure)
+                return 0;
         }
     } catch (...) {
         t->failure = std::current_exception();
@@ -382,18 +368,19 @@ size_t HTTPSocket::Transfer::OnHeader(char* data, size_t size, size_t count, voi
 void HTTPSocket::Transfer::EndOfHeaders()
 {
     headersComplete = true;
+    const int status = head.Status();
     if (status == 401 && mayAskAuthentication) {
         mayAskAuthentication = false;
         QString name;
         QString secret;
-        if (socket->AuthenticationRequired(headers, name, secret)) {
+        if (socket->AuthenticationRequired(head.Headers(), name, secret)) {
             userName = name;
             password = secret;
             retryWithCredentials = true;
             return;
         }
     }
-    socket->HeadersReceived(headers, status);
+    socket->HeadersReceived(head.Headers(), status);
 }
 
 size_t HTTPSocket::Transfer::OnBody(char* data, size_t size, size_t count, void* user)
@@ -406,7 +393,7 @@ size_t HTTPSocket::Transfer::OnBody(char* data, size_t size, size_t count, void*
         const QByteArray piece(data, qsizetype(taken));
         t->content += piece;
         try {
-            t->socket->ReceiveProgress(t->content.size(), t->contentLength, piece);
+            t->socket->ReceiveProgress(t->content.size(), t->head.ContentLength(), piece);
         } catch (...) {
             t->failure = std::current_exception();
             return 0;
@@ -498,9 +485,10 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
         return fail(kErrorNoConnection);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-    CurlLease lease;
-    CURL* easy = lease.Easy();
-    CURLM* multi = lease.Multi();
+    MultiLease lease;
+    CURLM* multi = lease.Get();
+    if (!multi)
+        return fail(kErrorNoConnection);
     AbortWakerScope waker(token, [multi] { curl_multi_wakeup(multi); });
 
     bool askAuthentication = true;
@@ -509,6 +497,11 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
         const auto remaining =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (remaining <= 0)
+            return fail(kErrorNoConnection);
+
+        const EasyHandle handle;
+        CURL* easy = handle.Get();
+        if (!easy)
             return fail(kErrorNoConnection);
 
         Transfer transfer;
@@ -557,7 +550,6 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
         list = curl_slist_append(list, "User-Agent:");
         list = curl_slist_append(list, "Expect:");
 
-        curl_easy_reset(easy);
         curl_easy_setopt(easy, CURLOPT_URL, target.curlUrl.constData());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
@@ -606,7 +598,6 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
             curl_multi_poll(multi, nullptr, 0, kPollWaitMilliseconds, nullptr);
         }
         curl_multi_remove_handle(multi, easy);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
         curl_slist_free_all(list);
 
         if (transfer.failure)
@@ -624,10 +615,10 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
             return fail(kErrorNoConnection);
         // From here the server answered something: the reply is delivered
         // with what arrived; with no complete header block, as status 0.
-        const int status = transfer.headersComplete && !transfer.headerOverflow ? transfer.status : 0;
+        const int status = transfer.headersComplete && !transfer.headerOverflow ? transfer.head.Status() : 0;
         const QByteArray content = status != 0 ? transfer.content : QByteArray();
         myStatusCode = status;
-        PageReceived(url, status, transfer.headers, content);
+        PageReceived(url, status, transfer.head.Headers(), content);
         *delivered = true;
         return content;
     }
@@ -663,7 +654,12 @@ void HTTPSocket::Error(int code)
         OnError(code);
 }
 
-int HTTPSocket::CurlHandlesCreated()
+int HTTPSocket::CurlEasyHandlesCreated()
 {
-    return theCurlHandlesCreated.load();
+    return theEasyHandlesCreated.load();
+}
+
+int HTTPSocket::CurlEasyHandlesOpen()
+{
+    return theEasyHandlesOpen.load();
 }

@@ -94,9 +94,11 @@ public:
     std::function<void(const QString&, int, const HTTPHeaders&, const QByteArray&)> OnPageReceived;
     std::function<void(int)> OnError;
 
-    // How many curl handles the program has made: one per thread that ran
-    // a request (more only for a request started from inside an event).
-    static int CurlHandlesCreated();
+    // How many curl easy handles the program has made (one per request
+    // sent, a repeat with credentials included) and how many are open now:
+    // each is cleaned up when its request ends.
+    static int CurlEasyHandlesCreated();
+    static int CurlEasyHandlesOpen();
 
     struct Transfer;
 

@@ -156,6 +156,33 @@ TEST(QFPreferences, AKeyAnotherWriterAddedShowsAfterTheNextChangeOrLoad)
     EXPECT_EQ(mine.GetProperty(QStringLiteral("later")), QVariant(QStringLiteral("z")));
 }
 
+// The store reads the file again only when it changed on disk: a writer
+// that rewrites it in place, on the same inode, is seen as well as one that
+// replaces it.
+TEST(QFPreferences, AFileRewrittenInPlaceIsReadAtTheNextChange)
+{
+    TempHome home;
+    QFAppPreferences mine;
+    mine.SetProperty(QStringLiteral("a"), QStringLiteral("1"));
+
+    DictionaryRef edited = Dictionary::Create();
+    ASSERT_TRUE(XMLDictionary::LoadXML(edited, PrefsFile(home)));
+    edited->SetValue(QStringLiteral("edited"), QStringLiteral("by hand"));
+    {
+        QFile file(PrefsFile(home));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));  // same inode
+        file.write(XMLDictionary::ExportXMLString(edited).toUtf8());
+    }
+    mine.SetProperty(QStringLiteral("b"), QStringLiteral("2"));
+    EXPECT_EQ(mine.GetProperty(QStringLiteral("edited")), QVariant(QStringLiteral("by hand")));
+
+    DictionaryRef file = Dictionary::Create();
+    ASSERT_TRUE(XMLDictionary::LoadXML(file, PrefsFile(home)));
+    EXPECT_EQ(file->Value(QStringLiteral("edited")), QVariant(QStringLiteral("by hand")));
+    EXPECT_EQ(file->Value(QStringLiteral("a")), QVariant(QStringLiteral("1")));
+    EXPECT_EQ(file->Value(QStringLiteral("b")), QVariant(QStringLiteral("2")));
+}
+
 // Runs only as the child of the next test, on a preference file that cannot
 // be written.
 TEST(QFPreferencesReadOnly, DISABLED_ChildChangesMemoryOnly)

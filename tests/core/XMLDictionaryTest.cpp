@@ -416,6 +416,36 @@ TEST(XMLDictionaryReading, HostileDocumentsFailSafely)
     EXPECT_FALSE(XMLDictionary::LoadXML(Dictionary::Create(), hostilePath));
 }
 
+// A document of another root is saved one level deeper, inside "plist":
+// one that reaches the depth limit is refused, since its saved form could
+// never be read again; one level less is read, and so is what it saves to.
+TEST(XMLDictionaryReading, AnotherRootAtTheDepthLimitIsRefusedSinceItsSavedFormWouldBeTooDeep)
+{
+    // containers nested in one another, each under the key "k", inside open
+    // and then close.
+    auto nested = [](const QByteArray& open, int containers, const QByteArray& kind, const QByteArray& close) {
+        QByteArray text = open;
+        for (int i = 0; i < containers; ++i)
+            text += "<key>k</key><" + kind + ">";
+        for (int i = 0; i < containers; ++i)
+            text += "</" + kind + ">";
+        return text + close;
+    };
+    const int limit = XMLDictionary::kMaxNestingDepth;
+    for (const QByteArray& kind : {QByteArray("dict"), QByteArray("array")}) {
+        EXPECT_FALSE(XMLDictionary::LoadXMLText(Dictionary::Create(), nested("<root>", limit - 1, kind, "</root>")));
+        DictionaryRef read = Dictionary::Create();
+        ASSERT_TRUE(XMLDictionary::LoadXMLText(read, nested("<root>", limit - 2, kind, "</root>"))) << kind.constData();
+        EXPECT_TRUE(XMLDictionary::LoadXMLText(Dictionary::Create(), XMLDictionary::ExportXMLString(read)));
+
+        // A property list keeps its depth when saved: its limit is the
+        // reader's own, with its top "dict" inside "plist".
+        DictionaryRef list = Dictionary::Create();
+        ASSERT_TRUE(XMLDictionary::LoadXMLText(list, nested("<plist><dict>", limit - 2, kind, "</dict></plist>")));
+        EXPECT_TRUE(XMLDictionary::LoadXMLText(Dictionary::Create(), XMLDictionary::ExportXMLString(list)));
+    }
+}
+
 TEST(XMLDictionaryFiles, MissingOversizedAndUnwritableFilesAnswerFalse)
 {
     QTemporaryDir dir;

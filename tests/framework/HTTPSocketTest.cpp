@@ -418,23 +418,48 @@ TEST_F(HTTPSocketTest, AnAbortedTokenStopsRequestsBeforeTheyStart)
     EXPECT_EQ(peer.RequestCount(), 2);
 }
 
-TEST_F(HTTPSocketTest, RaisesEventsOnTheRequestingThreadWithOneCurlHandlePerThread)
+TEST_F(HTTPSocketTest, RaisesEventsOnTheRequestingThreadWithAFreshCurlHandlePerRequest)
 {
     RecordingSocket socket;
-    const int handlesBefore = HTTPSocket::CurlHandlesCreated();
+    const int handlesBefore = HTTPSocket::CurlEasyHandlesCreated();
     std::thread::id worker;
     std::thread([&] {
         worker = std::this_thread::get_id();
         socket.Get(peer.Url());
         socket.Get(peer.Url(QStringLiteral("/again")));
     }).join();
-    EXPECT_EQ(HTTPSocket::CurlHandlesCreated(), handlesBefore + 1);
+    EXPECT_EQ(HTTPSocket::CurlEasyHandlesCreated(), handlesBefore + 2);
+    EXPECT_EQ(HTTPSocket::CurlEasyHandlesOpen(), 0);
     ASSERT_FALSE(socket.threads.empty());
     for (const std::thread::id& id : socket.threads)
         EXPECT_EQ(id, worker);
     EXPECT_EQ(socket.events, QStringList({"headers 200", "page 200", "headers 200", "page 200"}));
     // One connection per request.
     EXPECT_EQ(peer.RequestCount(), 2);
+}
+
+// libcurl 7.88 reads freed memory when a handle that already ran a request
+// is reused for this reply; on a fresh handle it is a reply without a
+// status line, and the thread's next request goes on as usual.
+TEST_F(HTTPSocketTest, AMalformedStatusLineAfterGoodRepliesOnOneThreadIsAReplyWithoutStatus)
+{
+    peer.On("/hostile", HttpPeerReply::Raw(QByteArray::fromHex("485454502f32300a203a0a")));
+    std::thread([&] {
+        for (int pass = 0; pass < 5; ++pass) {
+            RecordingSocket socket;
+            socket.Get(peer.Url(QStringLiteral("/good")));
+            socket.Get(peer.Url(QStringLiteral("/hostile")));
+            EXPECT_EQ(socket.HTTPStatusCode(), 0);
+            EXPECT_EQ(socket.ErrorCode(), 0);
+            EXPECT_TRUE(socket.body.isEmpty());
+            EXPECT_TRUE(socket.SendRequest(peer.Url(QStringLiteral("/hostile")), 5).isEmpty());
+            socket.Get(peer.Url(QStringLiteral("/good")));
+            EXPECT_EQ(socket.events, QStringList({"headers 200", "page 200", "page 0", "page 0", "headers 200",
+                                                  "page 200"}));
+        }
+    }).join();
+    EXPECT_EQ(peer.RequestCount(), 20);
+    EXPECT_EQ(HTTPSocket::CurlEasyHandlesOpen(), 0);
 }
 
 TEST_F(HTTPSocketTest, IgnoresProxiesFromTheEnvironment)

@@ -106,6 +106,48 @@ TEST(Dictionary, KeyKindsMatchOnlyTheirOwnKind)
     EXPECT_EQ(all->Key(0).toInt(), 8);
 }
 
+// Removing entries from the middle keeps every later key reachable at its
+// new place, whatever its kind.
+TEST(Dictionary, RemovalKeepsTheOrderAndEveryOtherKeyReachable)
+{
+    DictionaryRef d = Dictionary::Create();
+    constexpr int kKeys = 300;
+    for (int i = 0; i < kKeys; ++i) {
+        d->SetValue(i, i);
+        d->SetValue(QString::number(i), -i);
+        d->SetValue(i + 0.5, i);
+    }
+    for (int i = 0; i < kKeys; i += 3) {
+        d->Remove(QString::number(i));
+        d->Remove(i + 1);
+        d->Remove(i + 2.5);
+    }
+    ASSERT_EQ(d->Count(), kKeys * 2);
+    int index = 0;
+    for (int i = 0; i < kKeys; ++i) {
+        const Variant expected[] = {Variant(i), Variant(QString::number(i)), Variant(i + 0.5)};
+        for (const Variant& key : expected) {
+            const bool removed = (i % 3 == 0 && VariantKind::IsText(key)) ||
+                                 (i % 3 == 1 && VariantKind::IsInteger(key)) ||
+                                 (i % 3 == 2 && VariantKind::IsDouble(key));
+            EXPECT_EQ(d->HasKey(key), !removed) << key.toString().toStdString();
+            if (removed)
+                continue;
+            ASSERT_LT(index, d->Count());
+            EXPECT_TRUE(VariantKind::SameKey(d->Key(index), key)) << index;
+            EXPECT_EQ(d->ValueAt(index), d->Value(key));
+            ++index;
+        }
+    }
+    d->SetValue(QStringLiteral("0"), QStringLiteral("back"));
+    EXPECT_EQ(d->Key(d->Count() - 1), Variant(QStringLiteral("0")));
+    d->Clear();
+    EXPECT_EQ(d->Count(), 0);
+    EXPECT_FALSE(d->HasKey(5));
+    d->SetValue(5, 1);
+    EXPECT_EQ(d->Key(0), Variant(5));
+}
+
 TEST(Dictionary, IsSharedByReferenceThroughVariants)
 {
     DictionaryRef d = Dictionary::Create();
