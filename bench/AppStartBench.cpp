@@ -18,7 +18,7 @@
 #include <ctime>
 #include <vector>
 
-#include "framework/UserInterface.h"
+#include "framework/base/UserInterface.h"
 #include "records/QFModelDB_Log.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/UserInterface.h"
+#include "framework/base/UserInterface.h"
 
 namespace Bench {
 

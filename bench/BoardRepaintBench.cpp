@@ -11,10 +11,10 @@
 
 #include "board/BoardCanvas.h"
 #include "board/MainWindow.h"
-#include "monitor/Graphics.h"
+#include "framework/draw/Graphics.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
-#include "framework/UserInterface.h"
+#include "framework/base/UserInterface.h"
 #include "monitor/SensorNotifier.h"
 
 namespace {

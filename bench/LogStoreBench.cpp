@@ -13,8 +13,8 @@
 #include <ctime>
 #include <sqlite3.h>
 
-#include "framework/Database.h"
-#include "framework/UserInterface.h"
+#include "framework/base/UserInterface.h"
+#include "framework/store/Database.h"
 #include "records/QFModelDB_Log.h"
 
 namespace {

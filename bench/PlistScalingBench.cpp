@@ -25,7 +25,7 @@
 
 #include "core/QFAppPreferences.h"
 #include "core/XMLDictionary.h"
-#include "framework/Dictionary.h"
+#include "framework/base/Dictionary.h"
 
 namespace {
 

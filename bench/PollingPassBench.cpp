@@ -26,9 +26,9 @@
 #include <curl/curl.h>
 
 #include "BenchPeers.h"
-#include "framework/Clock.h"
-#include "framework/HTTPSocket.h"
-#include "framework/TCPSocket.h"
+#include "framework/base/Clock.h"
+#include "framework/net/HTTPSocket.h"
+#include "framework/net/TCPSocket.h"
 #include "monitor/EngineLock.h"
 #include "monitor/QFServerManager.h"
 

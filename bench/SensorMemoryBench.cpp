@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "BenchPeers.h"
-#include "framework/NumberText.h"
+#include "framework/base/NumberText.h"
 #include "monitor/QFServerManager.h"
 
 namespace {

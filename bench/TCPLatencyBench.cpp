@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "BenchPeers.h"
-#include "framework/Clock.h"
-#include "framework/NumberText.h"
+#include "framework/base/Clock.h"
+#include "framework/base/NumberText.h"
 #include "monitor/QFServerManager.h"
 
 int main(int argc, char** argv)

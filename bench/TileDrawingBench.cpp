@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "monitor/Graphics.h"
+#include "framework/draw/Graphics.h"
 #include "monitor/QFServerDefintion.h"
 #include "monitor/SensorNotifier.h"
 

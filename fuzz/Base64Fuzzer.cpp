@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "FuzzEnvironment.h"
-#include "framework/Base64.h"
+#include "framework/base/Base64.h"
 
 namespace {
 

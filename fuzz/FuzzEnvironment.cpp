@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "framework/UserInterface.h"
+#include "framework/base/UserInterface.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "FuzzEnvironment.h"
-#include "framework/HTTPReplyHead.h"
+#include "framework/net/HTTPReplyHead.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "FuzzEnvironment.h"
-#include "framework/NumberText.h"
+#include "framework/base/NumberText.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "framework/FrameworkApplication.h"
+#include "framework/desktop/FrameworkApplication.h"
 
 class QFServerManager;
 class RuntimeException;

@@ -3,7 +3,7 @@
 #include <QThread>
 #include <cstdlib>
 
-#include "framework/FrameworkApplication.h"
+#include "framework/desktop/FrameworkApplication.h"
 
 void AppUserInterface::Quit(int code)
 {

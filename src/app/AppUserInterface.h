@@ -3,9 +3,9 @@
 // store's quit stops the engine and runs the Close event like any other.
 #pragma once
 
-#include "framework/UserInterface.h"
+#include "framework/desktop/DesktopUserInterface.h"
 
-class AppUserInterface : public UserInterface {
+class AppUserInterface : public DesktopUserInterface {
 public:
     void Quit(int code) override;
 };

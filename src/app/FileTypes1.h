@@ -2,7 +2,7 @@
 // file dialogs can name them.
 #pragma once
 
-#include "framework/FileTypes.h"
+#include "framework/desktop/FileTypes.h"
 
 namespace FileTypes1 {
 

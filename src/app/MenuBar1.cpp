@@ -1,6 +1,6 @@
 #include "app/MenuBar1.h"
 
-#include "framework/FrameworkApplication.h"
+#include "framework/desktop/FrameworkApplication.h"
 
 namespace {
 

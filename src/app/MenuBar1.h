@@ -3,7 +3,7 @@
 // and by the windows that answer them.
 #pragma once
 
-#include "framework/MenuItem.h"
+#include "framework/desktop/MenuItem.h"
 
 class MenuBar1 : public MenuItem {
     Q_OBJECT

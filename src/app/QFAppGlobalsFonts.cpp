@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "core/QFAppGlobalsIcons.h"
-#include "framework/ProgressBar.h"
+#include "framework/desktop/ProgressBar.h"
 
 namespace QFAppGlobals {
 

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "framework/FrameworkApplication.h"
+#include "framework/desktop/FrameworkApplication.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "app/MenuBar1.h"
 #include "app/QuitSignals.h"
 #include "board/MainWindow.h"
-#include "framework/WindowRegistry.h"
+#include "framework/desktop/WindowRegistry.h"
 
 namespace {
 
@@ -158,10 +158,10 @@ int _EndProgram(std::unique_ptr<App> app, int code)
 int _Main(int& argc, char** argv)
 {
     _InitFileTypes();
-    std::unique_ptr<App> app = _NewAppInstance(argc, argv);
     // The seam outlives the application, whose end may still show a box.
     AppUserInterface ui;
     UserInterface::Install(&ui);
+    std::unique_ptr<App> app = _NewAppInstance(argc, argv);
     int code = 0;
     {
         QuitSignals quitSignals;

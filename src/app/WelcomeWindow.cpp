@@ -10,8 +10,8 @@
 #include "app/App.h"
 #include "app/QFAppGlobalsFonts.h"
 #include "core/Pictures.h"
-#include "framework/ProgressBar.h"
-#include "framework/RuntimeException.h"
+#include "framework/base/RuntimeException.h"
+#include "framework/desktop/ProgressBar.h"
 
 namespace {
 

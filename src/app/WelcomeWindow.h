@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "framework/FrameworkWindow.h"
-#include "framework/Picture.h"
+#include "framework/desktop/FrameworkWindow.h"
+#include "framework/draw/Picture.h"
 
 class QLabel;
 class ProgressBar;

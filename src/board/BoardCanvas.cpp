@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "board/MainWindow.h"
-#include "monitor/Graphics.h"
+#include "framework/draw/Graphics.h"
 
 BoardCanvas::BoardCanvas(MainWindow* board, QWidget* parent) : QWidget(parent), myBoard(board)
 {

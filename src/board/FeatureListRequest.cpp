@@ -7,8 +7,8 @@
 #include <QThread>
 #include <mutex>
 
-#include "framework/AbortToken.h"
-#include "framework/HTTPSocket.h"
+#include "framework/base/AbortToken.h"
+#include "framework/net/HTTPSocket.h"
 
 struct FeatureListRequest::State {
     std::shared_ptr<AbortToken> token = AbortToken::Create();

@@ -18,7 +18,7 @@
 #include "board/HelpTag.h"
 #include "core/QFStandardEvent.h"
 #include "core/QFTools.h"
-#include "framework/UserInterface.h"
+#include "framework/base/UserInterface.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "board/ControlAnchors.h"
-#include "framework/FrameworkWindow.h"
+#include "framework/desktop/FrameworkWindow.h"
 
 class BusyIndicator;
 class FeatureListRequest;

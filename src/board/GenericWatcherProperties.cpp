@@ -9,7 +9,7 @@
 #include "board/BusyIndicator.h"
 #include "board/FeatureListRequest.h"
 #include "board/HelpTag.h"
-#include "framework/UserInterface.h"
+#include "framework/base/UserInterface.h"
 #include "monitor/EngineLock.h"
 
 namespace {

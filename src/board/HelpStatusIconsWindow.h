@@ -2,7 +2,7 @@
 // up, down, and no picture for a sensor in no definite state.
 #pragma once
 
-#include "framework/FrameworkWindow.h"
+#include "framework/desktop/FrameworkWindow.h"
 
 class QLabel;
 

@@ -22,10 +22,10 @@
 #include "board/WatcherTypeChooser.h"
 #include "core/Pictures.h"
 #include "core/QFTools.h"
-#include "framework/FrameworkApplication.h"
-#include "framework/MenuItem.h"
+#include "framework/desktop/FrameworkApplication.h"
+#include "framework/desktop/MenuItem.h"
+#include "framework/draw/Graphics.h"
 #include "monitor/EngineLock.h"
-#include "monitor/Graphics.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
 

@@ -8,7 +8,7 @@
 #include <QRect>
 
 #include "board/ControlAnchors.h"
-#include "framework/FrameworkWindow.h"
+#include "framework/desktop/FrameworkWindow.h"
 #include "monitor/QFServerDefintion.h"
 
 class BoardCanvas;

@@ -3,7 +3,7 @@
 // folder) and cached, so every user of one picture shares the same object.
 #pragma once
 
-#include "framework/Picture.h"
+#include "framework/draw/Picture.h"
 
 #include <QMutex>
 #include <QString>

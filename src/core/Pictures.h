@@ -3,7 +3,7 @@
 // nullptr while the picture is missing.
 #pragma once
 
-#include "framework/Picture.h"
+#include "framework/draw/Picture.h"
 
 // The down flag (resource 169) and the up badge (178) of the sensor tiles.
 PictureRef flag32();

@@ -1,7 +1,7 @@
 #include "core/QFAppGlobalsIcons.h"
 
 #include "core/PictureLibrary.h"
-#include "framework/ProgressBar.h"
+#include "framework/desktop/ProgressBar.h"
 
 #include <QLabel>
 

@@ -2,7 +2,7 @@
 // order, loaded once at start-up while the welcome window reports progress.
 #pragma once
 
-#include "framework/Picture.h"
+#include "framework/draw/Picture.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "core/QFGlobals.h"
-#include "framework/Shell.h"
+#include "framework/base/Shell.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "core/XMLDictionary.h"
-#include "framework/ProgramFolders.h"
+#include "framework/base/ProgramFolders.h"
 
 namespace {
 

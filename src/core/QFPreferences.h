@@ -7,8 +7,8 @@
 #include <QtGlobal>
 #include <mutex>
 
-#include "framework/Dictionary.h"
-#include "framework/Variant.h"
+#include "framework/base/Dictionary.h"
+#include "framework/base/Variant.h"
 
 class QFPreferences {
 public:

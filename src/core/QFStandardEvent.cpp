@@ -12,8 +12,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
-#include "framework/FrameworkApplication.h"
-#include "framework/FrameworkWindow.h"
+#include "framework/desktop/FrameworkApplication.h"
+#include "framework/desktop/FrameworkWindow.h"
 
 namespace QFStandardEvent {
 

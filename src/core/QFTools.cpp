@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "core/QFGlobals.h"
-#include "framework/NumberText.h"
-#include "framework/UserInterface.h"
+#include "framework/base/NumberText.h"
+#include "framework/base/UserInterface.h"
 
 namespace QFTools {
 

@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "framework/Base64.h"
-#include "framework/Collection.h"
-#include "framework/MemoryBlock.h"
-#include "framework/NumberText.h"
+#include "framework/base/Base64.h"
+#include "framework/base/Collection.h"
+#include "framework/base/MemoryBlock.h"
+#include "framework/base/NumberText.h"
 
 namespace XMLDictionary {
 

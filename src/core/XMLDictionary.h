@@ -9,8 +9,8 @@
 #include <QString>
 #include <optional>
 
-#include "framework/Dictionary.h"
-#include "framework/Variant.h"
+#include "framework/base/Dictionary.h"
+#include "framework/base/Variant.h"
 
 namespace XMLDictionary {
 

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "framework/FrameworkThread.h"
-#include "framework/HTTPSocket.h"
+#include "framework/base/FrameworkThread.h"
+#include "framework/net/HTTPSocket.h"
 
 class QFApacheServerStatusSensor : public HTTPSocket {
 public:

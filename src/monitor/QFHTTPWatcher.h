@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "framework/FrameworkThread.h"
-#include "framework/HTTPSocket.h"
+#include "framework/base/FrameworkThread.h"
+#include "framework/net/HTTPSocket.h"
 
 class QFHTTPWatcher : public HTTPSocket {
 public:

@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "framework/Base64.h"
-#include "framework/Clock.h"
-#include "framework/UserInterface.h"
+#include "framework/base/Base64.h"
+#include "framework/base/Clock.h"
+#include "framework/base/UserInterface.h"
 #include "monitor/EngineLock.h"
 #include "monitor/SensorAddress.h"
 #include "monitor/SensorNotifier.h"

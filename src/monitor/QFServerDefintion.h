@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/QFStringRingBuffer.h"
-#include "framework/Dictionary.h"
+#include "framework/base/Dictionary.h"
 #include "monitor/SensorProperty.h"
 
 class Graphics;

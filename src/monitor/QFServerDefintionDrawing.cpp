@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "core/Pictures.h"
-#include "framework/NumberText.h"
+#include "framework/base/NumberText.h"
+#include "framework/draw/Graphics.h"
 #include "monitor/EngineLock.h"
-#include "monitor/Graphics.h"
 #include "monitor/QFServerDefintion.h"
 #include "monitor/SensorAddress.h"
 

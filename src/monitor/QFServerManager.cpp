@@ -7,10 +7,10 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/Clock.h"
-#include "framework/Date.h"
-#include "framework/NumberText.h"
-#include "framework/UserInterface.h"
+#include "framework/base/Clock.h"
+#include "framework/base/Date.h"
+#include "framework/base/NumberText.h"
+#include "framework/base/UserInterface.h"
 #include "monitor/EngineLock.h"
 #include "monitor/QFApacheServerStatusSensor.h"
 #include "monitor/QFGenericWatcher.h"

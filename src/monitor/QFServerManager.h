@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "framework/FrameworkThread.h"
+#include "framework/base/FrameworkThread.h"
 #include "monitor/QFServerDefintion.h"
 #include "records/QFModelDB_Log.h"
 

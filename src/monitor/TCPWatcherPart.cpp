@@ -1,6 +1,6 @@
 #include "monitor/TCPWatcherPart.h"
 
-#include "framework/Clock.h"
+#include "framework/base/Clock.h"
 
 TCPWatcherPart::TCPWatcherPart() : myStartDate(Microseconds()), myConnectDate(0) {}
 

@@ -2,8 +2,8 @@
 // microsecond clock, when it was made and when the connection stood.
 #pragma once
 
-#include "framework/FrameworkThread.h"
-#include "framework/TCPSocket.h"
+#include "framework/base/FrameworkThread.h"
+#include "framework/net/TCPSocket.h"
 
 class TCPWatcherPart : public TCPSocket {
 public:

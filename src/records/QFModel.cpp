@@ -1,6 +1,6 @@
 #include "records/QFModel.h"
 
-#include "framework/UserInterface.h"
+#include "framework/base/UserInterface.h"
 #include "records/QFView.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-#include "framework/Dictionary.h"
+#include "framework/base/Dictionary.h"
 
 class QFView;
 

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <unistd.h>
 
-#include "framework/ProgramFolders.h"
-#include "framework/UserInterface.h"
+#include "framework/base/ProgramFolders.h"
+#include "framework/base/UserInterface.h"
 
 namespace {
 

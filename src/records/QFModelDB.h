@@ -10,10 +10,10 @@
 #include <memory>
 #include <optional>
 
-#include "framework/Database.h"
-#include "framework/DatabaseRecord.h"
-#include "framework/Dictionary.h"
-#include "framework/RecordSet.h"
+#include "framework/base/Dictionary.h"
+#include "framework/store/Database.h"
+#include "framework/store/DatabaseRecord.h"
+#include "framework/store/RecordSet.h"
 #include "records/QFModel.h"
 
 class QFModelDB : public QFModel {

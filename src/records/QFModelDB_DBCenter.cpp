@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "framework/SecretServiceStore.h"
-#include "framework/UserInterface.h"
+#include "framework/base/UserInterface.h"
+#include "framework/store/SecretServiceStore.h"
 
 namespace {
 const QString kFileName = QStringLiteral("DatabaseAccounts.nvdb");

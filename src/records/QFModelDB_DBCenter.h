@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "framework/SecretStore.h"
+#include "framework/store/SecretStore.h"
 #include "records/QFModelDB.h"
 
 class QFModelDB_DBCenter : public QFModelDB {

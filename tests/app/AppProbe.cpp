@@ -31,7 +31,7 @@
 #include "board/FeatureListRequest.h"
 #include "board/GenericSensorInspectorWindow.h"
 #include "core/QFGlobals.h"
-#include "framework/UserInterface.h"
+#include "framework/base/UserInterface.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
 #include "support/EventLoopPoll.h"

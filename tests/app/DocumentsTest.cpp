@@ -6,7 +6,7 @@
 #include "AppTestSupport.h"
 #include "app/App.h"
 #include "app/FileTypes1.h"
-#include "framework/FileTypes.h"
+#include "framework/desktop/FileTypes.h"
 #include "support/EventLoopPoll.h"
 #include "support/RecordingUserInterface.h"
 

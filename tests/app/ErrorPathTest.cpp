@@ -8,7 +8,7 @@
 #include "AppTestSupport.h"
 #include "RecordingReportForms.h"
 #include "app/App.h"
-#include "framework/RuntimeException.h"
+#include "framework/base/RuntimeException.h"
 #include "monitor/QFServerManager.h"
 #include "monitor/SensorNotifier.h"
 #include "support/ClosedPortPeer.h"

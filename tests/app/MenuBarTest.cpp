@@ -4,7 +4,7 @@
 #include "AppTestSupport.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
-#include "framework/MenuItem.h"
+#include "framework/desktop/MenuItem.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "framework/ReportForms.h"
+#include "framework/desktop/ReportForms.h"
 
 class RecordingReportForms : public ReportForms {
 public:

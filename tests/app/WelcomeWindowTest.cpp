@@ -12,8 +12,8 @@
 #include "app/WelcomeWindow.h"
 #include "core/QFAppGlobalsIcons.h"
 #include "core/Pictures.h"
-#include "framework/ProgressBar.h"
-#include "framework/RuntimeException.h"
+#include "framework/desktop/ProgressBar.h"
+#include "framework/base/RuntimeException.h"
 #include "support/RecordingUserInterface.h"
 
 namespace {

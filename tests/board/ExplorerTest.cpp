@@ -15,7 +15,7 @@
 #include "board/GenericSensorInspectorWindow.h"
 #include "core/QFAppPreferences.h"
 #include "core/QFGlobals.h"
-#include "framework/FrameworkApplication.h"
+#include "framework/desktop/FrameworkApplication.h"
 #include "support/HttpPeer.h"
 #include "BoardFixture.h"
 

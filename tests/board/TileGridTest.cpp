@@ -9,7 +9,7 @@
 
 #include "board/BoardCanvas.h"
 #include "board/MainWindow.h"
-#include "monitor/Graphics.h"
+#include "framework/draw/Graphics.h"
 #include "BoardFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "core/PictureLibrary.h"
 #include "core/Pictures.h"
 #include "core/QFAppGlobalsIcons.h"
-#include "framework/ProgressBar.h"
+#include "framework/desktop/ProgressBar.h"
 
 #include <QDir>
 #include <QFile>

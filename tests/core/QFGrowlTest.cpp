@@ -10,7 +10,7 @@
 
 #include "core/QFGlobals.h"
 #include "core/QFGrowl.h"
-#include "framework/Shell.h"
+#include "framework/base/Shell.h"
 #include "support/TempHome.h"
 
 namespace {

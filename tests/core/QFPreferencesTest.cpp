@@ -13,7 +13,7 @@
 #include "core/QFAppPreferences.h"
 #include "core/QFGlobals.h"
 #include "core/XMLDictionary.h"
-#include "framework/Shell.h"
+#include "framework/base/Shell.h"
 #include "support/TempHome.h"
 
 namespace {

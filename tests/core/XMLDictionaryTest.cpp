@@ -9,8 +9,8 @@
 #include <QUrl>
 
 #include "core/XMLDictionary.h"
-#include "framework/Collection.h"
-#include "framework/MemoryBlock.h"
+#include "framework/base/Collection.h"
+#include "framework/base/MemoryBlock.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QByteArrayList>
 
-#include "framework/Base64.h"
+#include "framework/base/Base64.h"
 
 TEST(Base64, EncodesTheVectorsOfRfc4648)
 {

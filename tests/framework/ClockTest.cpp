@@ -2,8 +2,8 @@
 
 #include "support/QtPrinters.h"
 #include "support/FixedClock.h"
-#include "framework/Clock.h"
-#include "framework/Date.h"
+#include "framework/base/Clock.h"
+#include "framework/base/Date.h"
 
 TEST(Clock, FixedClockStandsInForDatesAndMicroseconds)
 {

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "framework/Database.h"
-#include "framework/RecordSet.h"
+#include "framework/store/Database.h"
+#include "framework/store/RecordSet.h"
 
 namespace {
 

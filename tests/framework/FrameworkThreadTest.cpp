@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "support/QtPrinters.h"
-#include "framework/FrameworkThread.h"
+#include "framework/base/FrameworkThread.h"
 
 namespace {
 

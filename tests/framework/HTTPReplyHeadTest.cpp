@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "framework/HTTPReplyHead.h"
+#include "framework/net/HTTPReplyHead.h"
 #include "support/QtPrinters.h"
 
 TEST(HTTPReplyHead, ReadsStatusHeadersAndLengthLineByLine)

@@ -8,8 +8,8 @@
 #include "support/QtPrinters.h"
 #include "support/ClosedPortPeer.h"
 #include "support/HttpPeer.h"
-#include "framework/FrameworkThread.h"
-#include "framework/HTTPSocket.h"
+#include "framework/base/FrameworkThread.h"
+#include "framework/net/HTTPSocket.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
-#include "framework/FrameworkApplication.h"
-#include "framework/FrameworkWindow.h"
-#include "framework/MenuItem.h"
+#include "framework/desktop/FrameworkApplication.h"
+#include "framework/desktop/FrameworkWindow.h"
+#include "framework/desktop/MenuItem.h"
 
 namespace {
 

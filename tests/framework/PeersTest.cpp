@@ -12,8 +12,8 @@
 #include "support/ApachePeer.h"
 #include "support/HttpPeer.h"
 #include "support/TcpListenerPeer.h"
-#include "framework/HTTPSocket.h"
-#include "framework/TCPSocket.h"
+#include "framework/net/HTTPSocket.h"
+#include "framework/net/TCPSocket.h"
 
 TEST(ApachePeer, StartsServesItsStatusPageAndStops)
 {

@@ -4,7 +4,7 @@
 
 #include <QSignalSpy>
 
-#include "framework/ProgressBar.h"
+#include "framework/desktop/ProgressBar.h"
 
 TEST(ProgressBar, KeepsMaximumAndValueAsSetAndShowsWhatFits)
 {

@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
-#include "framework/SecretServiceStore.h"
+#include "framework/store/SecretServiceStore.h"
 #include "support/MemorySecretStore.h"
 #include "support/PrivateKeyring.h"
 #include "support/SecretStoreCases.h"

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "framework/Shell.h"
+#include "framework/base/Shell.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "support/ClosedPortPeer.h"
 #include "support/FullBacklogPeer.h"
 #include "support/TcpListenerPeer.h"
-#include "framework/FrameworkThread.h"
-#include "framework/NumberText.h"
-#include "framework/TCPSocket.h"
+#include "framework/base/FrameworkThread.h"
+#include "framework/base/NumberText.h"
+#include "framework/net/TCPSocket.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "framework/Collection.h"
-#include "framework/Dictionary.h"
-#include "framework/NumberText.h"
+#include "framework/base/Collection.h"
+#include "framework/base/Dictionary.h"
+#include "framework/base/NumberText.h"
 
 TEST(NumberText, ValReadsTheLeadingNumberOrZero)
 {

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "MonitorFakes.h"
-#include "framework/HTTPSocket.h"
-#include "framework/TCPSocket.h"
+#include "framework/net/HTTPSocket.h"
+#include "framework/net/TCPSocket.h"
 #include "monitor/QFServerManager.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingUserInterface.h"

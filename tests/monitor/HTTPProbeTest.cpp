@@ -5,8 +5,8 @@
 #include <QMutexLocker>
 #include <chrono>
 
-#include "framework/Date.h"
-#include "framework/NumberText.h"
+#include "framework/base/Date.h"
+#include "framework/base/NumberText.h"
 #include "monitor/EngineLock.h"
 #include "support/ClosedPortPeer.h"
 #include "support/FixedClock.h"

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "MonitorFakes.h"
-#include "framework/NumberText.h"
+#include "framework/base/NumberText.h"
 #include "monitor/EngineLock.h"
 #include "monitor/QFServerDefintion.h"
 #include "support/FixedClock.h"

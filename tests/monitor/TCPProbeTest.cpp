@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "framework/Date.h"
-#include "framework/NumberText.h"
+#include "framework/base/Date.h"
+#include "framework/base/NumberText.h"
 #include "monitor/TCPWatcherPart.h"
 #include "support/ClosedPortPeer.h"
 #include "support/FixedClock.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Pictures.h"
-#include "monitor/Graphics.h"
+#include "framework/draw/Graphics.h"
 
 namespace tile {
 

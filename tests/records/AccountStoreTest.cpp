@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "RecordsTestSupport.h"
-#include "framework/SecretServiceStore.h"
+#include "framework/store/SecretServiceStore.h"
 #include "records/QFModelDB_DBCenter.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempHome.h"

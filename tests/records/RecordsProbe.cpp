@@ -15,12 +15,12 @@
 #include <unistd.h>
 
 #include "core/QFAppPreferences.h"
-#include "framework/ProgramFolders.h"
+#include "framework/base/ProgramFolders.h"
 #include "records/QFModelDB_Commands.h"
 #include "records/QFModelDB_DBCenter.h"
 #include "records/QFModelDB_Log.h"
 #include "records/QFModelDB_Notify.h"
-#include "framework/SecretServiceStore.h"
+#include "framework/store/SecretServiceStore.h"
 #include "support/PrivateKeyring.h"
 #include "support/RecordingUserInterface.h"
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <ostream>
 
-#include "framework/SecretStore.h"
+#include "framework/store/SecretStore.h"
 #include "records/QFModel.h"
 #include "records/QFView.h"
 #include "support/MemorySecretStore.h"

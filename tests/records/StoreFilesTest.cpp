@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "RecordsTestSupport.h"
-#include "framework/ProgramFolders.h"
+#include "framework/base/ProgramFolders.h"
 #include "records/QFModelDB_Commands.h"
 #include "records/QFModelDB_DBCenter.h"
 #include "records/QFModelDB_Log.h"

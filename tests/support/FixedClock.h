@@ -6,7 +6,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "framework/Clock.h"
+#include "framework/base/Clock.h"
 
 class FixedClock : public ClockSource {
 public:

@@ -6,7 +6,7 @@
 
 #include <QMap>
 
-#include "framework/SecretStore.h"
+#include "framework/store/SecretStore.h"
 
 class MemorySecretStore : public SecretStore {
 public:

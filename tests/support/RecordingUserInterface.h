@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <mutex>
 
-#include "framework/UserInterface.h"
+#include "framework/base/UserInterface.h"
 
 class RecordingUserInterface : public UserInterface {
 public:

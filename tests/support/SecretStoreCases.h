@@ -8,7 +8,7 @@
 #include <functional>
 #include <ostream>
 
-#include "framework/SecretStore.h"
+#include "framework/store/SecretStore.h"
 
 struct SecretStoreStep {
     enum class Op { Read, Write, Remove, Lock };

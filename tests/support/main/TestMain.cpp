@@ -1,7 +1,7 @@
 // The main() of every test executable: the framework's application object
 // on the offscreen platform, so widget and painting tests run without a
 // display.
-#include "framework/FrameworkApplication.h"
+#include "framework/desktop/FrameworkApplication.h"
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)

@@ -1,0 +1,140 @@
+#include "framework/draw/Graphics.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+const char* const kDefaultFamily = "DejaVu Sans";
+const int kDefaultPixelSize = 12;
+
+}  // namespace
+
+Graphics::Graphics(QImage& image)
+    : myOwnPainter(std::make_unique<QPainter>(&image))
+    , myPainter(myOwnPainter.get())
+    , myWidth(image.width())
+    , myHeight(image.height())
+{
+    Begin();
+}
+
+Graphics::Graphics(QPainter& painter, int width, int height)
+    : myPainter(&painter)
+    , myRestoreState(true)
+    , myWidth(width)
+    , myHeight(height)
+{
+    myPainter->save();
+    Begin();
+}
+
+Graphics::~Graphics()
+{
+    if (myRestoreState)
+        myPainter->restore();
+}
+
+void Graphics::Begin()
+{
+    // Lines and rectangles land on whole pixels, as the layouts assume; text
+    // keeps the painter's default smoothing.
+    myPainter->setRenderHint(QPainter::Antialiasing, false);
+    myFont = DefaultFont();
+    myPainter->setFont(myFont);
+    SetForeColor(Qt::black);
+}
+
+void Graphics::SetForeColor(const QColor& color)
+{
+    if (color == myColor && myPenSet)
+        return;
+    myPenSet = true;
+    myColor = color;
+    QPen pen(color);
+    pen.setWidth(0);
+    pen.setCapStyle(Qt::SquareCap);
+    myPainter->setPen(pen);
+}
+
+void Graphics::SetBold(bool bold)
+{
+    myFont.setBold(bold);
+    myPainter->setFont(myFont);
+}
+
+void Graphics::SetTextFont(const QFont& font)
+{
+    myFont = font;
+    myPainter->setFont(myFont);
+}
+
+void Graphics::FillRect(int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    myPainter->fillRect(x, y, width, height, myColor);
+}
+
+void Graphics::DrawRect(int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    if (width == 1 || height == 1) {
+        FillRect(x, y, width, height);
+        return;
+    }
+    // QPainter's outline covers one pixel more on the right and bottom.
+    myPainter->setBrush(Qt::NoBrush);
+    myPainter->drawRect(x, y, width - 1, height - 1);
+}
+
+void Graphics::DrawLine(int x1, int y1, int x2, int y2)
+{
+    // A cosmetic pen draws both end points, and a point for a line of no
+    // length.
+    myPainter->drawLine(x1, y1, x2, y2);
+}
+
+void Graphics::DrawString(const QString& text, int x, int y)
+{
+    if (text.isEmpty())
+        return;
+    myPainter->drawText(x, y, text);
+}
+
+int Graphics::StringWidth(const QString& text) const
+{
+    return QFontMetrics(myFont, myPainter->device()).horizontalAdvance(text);
+}
+
+int Graphics::StringHeight(const QString& text, int wrapWidth) const
+{
+    const QFontMetrics metrics(myFont, myPainter->device());
+    if (wrapWidth <= 0 || text.isEmpty())
+        return metrics.height() * (static_cast<int>(text.count(QLatin1Char('\n'))) + 1);
+    return metrics.boundingRect(QRect(0, 0, wrapWidth, 1 << 20), Qt::TextWordWrap, text).height();
+}
+
+void Graphics::DrawPicture(const QImage& picture, int x, int y)
+{
+    if (picture.isNull())
+        return;
+    myPainter->drawImage(x, y, picture);
+}
+
+QFont Graphics::DefaultFont()
+{
+    QFont font(QString::fromLatin1(kDefaultFamily));
+    font.setPixelSize(kDefaultPixelSize);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QImage Graphics::NewPicture(int width, int height)
+{
+    QImage picture(width > 0 ? width : 0, height > 0 ? height : 0, QImage::Format_RGB32);
+    if (!picture.isNull())
+        picture.fill(Qt::white);
+    return picture;
+}

@@ -1,0 +1,12 @@
+#include "framework/store/DatabaseRecord.h"
+
+void DatabaseRecord::SetColumn(const QString& column, const QString& value)
+{
+    for (auto& entry : myColumns) {
+        if (entry.first.compare(column, Qt::CaseInsensitive) == 0) {
+            entry.second = value;
+            return;
+        }
+    }
+    myColumns.append({column, value});
+}
