@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 
-#include "core/QFAppGlobalsIcons.h"
+#include "core/desktop/QFAppGlobalsIconLoading.h"
 #include "framework/desktop/ProgressBar.h"
 
 namespace QFAppGlobals {

@@ -21,7 +21,7 @@
 #include "board/TCPWatcherProperties.h"
 #include "board/WatcherTypeChooser.h"
 #include "core/Pictures.h"
-#include "core/QFTools.h"
+#include "core/desktop/QFToolsWindows.h"
 #include "framework/desktop/FrameworkApplication.h"
 #include "framework/desktop/MenuItem.h"
 #include "framework/draw/Graphics.h"

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "core/QFStandardEvent.h"
+#include "core/desktop/QFStandardEvent.h"
 
 bool StandardKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {

@@ -3,6 +3,7 @@
 #include "core/PictureLibrary.h"
 #include "core/Pictures.h"
 #include "core/QFAppGlobalsIcons.h"
+#include "core/desktop/QFAppGlobalsIconLoading.h"
 #include "framework/desktop/ProgressBar.h"
 
 #include <QDir>

@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "core/QFStandardEvent.h"
+#include "core/desktop/QFStandardEvent.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "core/QFGlobals.h"
 #include "core/QFStringList.h"
 #include "core/QFTools.h"
+#include "core/desktop/QFToolsWindows.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempHome.h"
 

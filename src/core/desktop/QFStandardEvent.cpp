@@ -1,4 +1,4 @@
-#include "core/QFStandardEvent.h"
+#include "core/desktop/QFStandardEvent.h"
 
 #include <QApplication>
 #include <QClipboard>
