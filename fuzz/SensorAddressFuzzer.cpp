@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "FuzzEnvironment.h"
+#include "framework/base/Credentials.h"
+#include "framework/base/Shell.h"
 #include "monitor/SensorAddress.h"
 
 namespace {
@@ -44,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     QString unquoted;
-    if (!ShellUnquote(SensorAddress::QuoteShellWord(text), unquoted) || unquoted != text)
+    if (!ShellUnquote(Shell::QuoteWord(text), unquoted) || unquoted != text)
         FuzzEnvironment::Fail("the quoted word is not read back as the text");
-    const QString stripped = SensorAddress::WithoutCredentials(text);
-    if (SensorAddress::WithoutCredentials(stripped) != stripped)
+    const QString stripped = Credentials::Strip(text);
+    if (Credentials::Strip(stripped) != stripped)
         FuzzEnvironment::Fail("credentials left after they were removed");
     if (stripped.size() > text.size())
         FuzzEnvironment::Fail("removing credentials made the text longer");

@@ -29,16 +29,10 @@ QString QFGrowl::ToolPath(const QString& folder)
     return ToolFolder(folder) + kToolName;
 }
 
-QString QFGrowl::ShellQuote(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 QString QFGrowl::NotificationCommandLine(const QString& folder, const QString& message)
 {
-    return kNotifyPrefix + ShellQuote(ToolPath(folder)) + kNotifyOptions + ShellQuote(message) + kNotifySuffix;
+    return kNotifyPrefix + Shell::QuoteWord(ToolPath(folder)) + kNotifyOptions + Shell::QuoteWord(message) +
+           kNotifySuffix;
 }
 
 QString QFGrowl::StoredFolder()

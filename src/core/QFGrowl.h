@@ -25,8 +25,6 @@ public:
     // made sure of.
     static QString ToolFolder(const QString& folder);
     static QString ToolPath(const QString& folder);
-    // One shell word: single quotes around the text, each ' inside as '\''.
-    static QString ShellQuote(const QString& text);
     // The folder "growlPath" names in the preference store; empty when the
     // key was never stored or there is no store.
     static QString StoredFolder();

@@ -7,6 +7,8 @@
 
 #include "framework/base/Base64.h"
 #include "framework/base/Clock.h"
+#include "framework/base/Credentials.h"
+#include "framework/base/Shell.h"
 #include "framework/base/UserInterface.h"
 #include "monitor/EngineLock.h"
 #include "monitor/SensorAddress.h"
@@ -203,12 +205,12 @@ void QFServerDefintion::PerformShellCommand(const QString& command) const
     QString line = command;
     if (command.contains(kAddressPlaceholder, Qt::CaseInsensitive)) {
         // A URL's user name and password never reach the transcript.
-        const QString address = SensorAddress::WithoutCredentials(GetProperty(SensorProperty::Address));
+        const QString address = Credentials::Strip(GetProperty(SensorProperty::Address));
         if (!SensorAddress::IsPlainAddress(address)) {
             Ui::MsgBox(kAddressRefused);
             return;
         }
-        line.replace(kAddressPlaceholder, SensorAddress::QuoteShellWord(address), Qt::CaseInsensitive);
+        line.replace(kAddressPlaceholder, Shell::QuoteWord(address), Qt::CaseInsensitive);
     }
     // The window work runs without the engine's lock: opening a transcript
     // starts a shell and may show a window.

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "core/Pictures.h"
+#include "framework/base/Credentials.h"
 #include "framework/base/NumberText.h"
 #include "framework/draw/Graphics.h"
 #include "monitor/EngineLock.h"
 #include "monitor/QFServerDefintion.h"
-#include "monitor/SensorAddress.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ private:
 QString Bracketed(const QString& name, const QString& inBrackets)
 {
     // A URL's user name and password are never shown on a tile.
-    return name + QStringLiteral(" [") + SensorAddress::WithoutCredentials(inBrackets) + QStringLiteral("]");
+    return name + QStringLiteral(" [") + Credentials::Strip(inBrackets) + QStringLiteral("]");
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "monitor/QFApacheServerStatusSensor.h"
 #include "monitor/QFGenericWatcher.h"
 #include "monitor/QFHTTPWatcher.h"
-#include "monitor/SensorAddress.h"
 #include "monitor/TCPWatcherPart.h"
 #include "records/QFModelDB_Log.h"
 
@@ -300,7 +299,8 @@ void QFServerManager::EvalOneServer(const QFServerDefintionRef& definition)
         name = definition->GetProperty(SensorProperty::Name);
         address = definition->GetProperty(SensorProperty::Address);
     }
-    WriteLogRow(name, newStatus, SensorAddress::WithoutCredentials(address),
+    // The log store leaves out any credentials in the address.
+    WriteLogRow(name, newStatus, address,
                 SameText(newStatus, SensorStatus::Down) ? kSeverityHigh : kSeverityNormal);
 }
 

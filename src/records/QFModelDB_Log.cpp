@@ -1,7 +1,8 @@
 #include "records/QFModelDB_Log.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
+
+#include "framework/base/Credentials.h"
 
 namespace {
 const QString kFileName = QStringLiteral("LogMessages.nvlo");
@@ -52,25 +53,13 @@ QString QFModelDB_Log::Timestamp(const QDateTime& when)
     return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString QFModelDB_Log::WithoutCredentials(const QString& text)
-{
-    // The authority's user information runs from "//" to the last "@" before
-    // the path; a password with a bare "@" in it goes too.
-    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/\\s?#]*@"));
-    if (!text.contains(QLatin1Char('@')))
-        return text;
-    QString result = text;
-    result.replace(userInfo, QStringLiteral("\\1"));
-    return result;
-}
-
 DictionaryRef QFModelDB_Log::RowValues(const QString& sensor, const QString& title, const QString& detail,
                                        const QString& severity)
 {
     DictionaryRef values = Dictionary::Create();
-    values->SetValue(QStringLiteral("sensor"), WithoutCredentials(sensor));
-    values->SetValue(QStringLiteral("title"), WithoutCredentials(title));
-    values->SetValue(QStringLiteral("detail"), WithoutCredentials(detail));
+    values->SetValue(QStringLiteral("sensor"), Credentials::Strip(sensor));
+    values->SetValue(QStringLiteral("title"), Credentials::Strip(title));
+    values->SetValue(QStringLiteral("detail"), Credentials::Strip(detail));
     values->SetValue(QStringLiteral("timestamp"), Timestamp(QDateTime::currentDateTime()));
     values->SetValue(QStringLiteral("severity"), severity);
     return values;

@@ -36,9 +36,6 @@ public:
     // The timestamp text, "YYYY-MM-DD HH:MM:SS" in local time; the newest-first
     // order relies on its fixed width.
     static QString Timestamp(const QDateTime& when);
-    // text with the user information ("user:password@") of every URL in it
-    // removed.
-    static QString WithoutCredentials(const QString& text);
 
 private:
     static DictionaryRef RowValues(const QString& sensor, const QString& title, const QString& detail,

@@ -100,8 +100,8 @@ TEST(QFGrowl, TheFolderRuleAndTheCommandLines)
               QStringLiteral("nohup '/usr/local/bin/growlnotify' -n Glimwater -s -m 'UP since: 2026-03-04 05:06:07'&"));
     EXPECT_EQ(QFGrowl::NotificationCommandLine(QStringLiteral("/my tools/it's"), QStringLiteral("a'b\"c$d`e`;f\ng")),
               QStringLiteral("nohup '/my tools/it'\\''s/growlnotify' -n Glimwater -s -m 'a'\\''b\"c$d`e`;f\ng'&"));
-    EXPECT_EQ(QFGrowl::ShellQuote(QString()), QStringLiteral("''"));
-    EXPECT_EQ(QFGrowl::ShellQuote(QStringLiteral("''")), QStringLiteral("''\\'''\\'''"));
+    EXPECT_EQ(Shell::QuoteWord(QString()), QStringLiteral("''"));
+    EXPECT_EQ(Shell::QuoteWord(QStringLiteral("''")), QStringLiteral("''\\'''\\'''"));
 }
 
 TEST(QFGrowl, ANeverStoredFolderCountsAsEmpty)

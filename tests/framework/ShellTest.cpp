@@ -126,3 +126,19 @@ TEST(Shell, ADetachedLineRunsWithoutBeingWaitedFor)
     EXPECT_LT(clock.elapsed(), 250);
     EXPECT_TRUE(WaitForFile(marker, 5000));
 }
+
+TEST(Shell, QuotesAnyTextAsOneShellWord)
+{
+    const struct {
+        const char* text;
+        const char* quoted;
+    } cases[] = {
+        {"host", "'host'"},
+        {"", "''"},
+        {"it's", "'it'\\''s'"},
+        {"''", "''\\'''\\'''"},
+        {"a b", "'a b'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Shell::QuoteWord(QString::fromUtf8(c.text)), QString::fromUtf8(c.quoted)) << c.text;
+}

@@ -35,27 +35,25 @@ TEST(LogStore, TimestampsAreFixedWidthLocalTime)
 
 TEST(LogStore, UserNamesAndPasswordsInURLsNeverReachARow)
 {
-    struct Case {
-        const char* text;
-        const char* stored;
-    } cases[] = {
-        {"http://admin:hunter2@127.0.0.1:8080/status?x=1", "http://127.0.0.1:8080/status?x=1"},
-        {"https://user@127.0.0.1/", "https://127.0.0.1/"},
-        {"http://u:p@ss@127.0.0.1", "http://127.0.0.1"},
-        {"down at http://a:b@127.0.0.1/ and ftp://c:d@[::1]:21/x", "down at http://127.0.0.1/ and ftp://[::1]:21/x"},
-        {"http://127.0.0.1/page?mail=a@b", "http://127.0.0.1/page?mail=a@b"},
-        {"127.0.0.1", "127.0.0.1"},
-        {"ops@example.invalid", "ops@example.invalid"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(QFModelDB_Log::WithoutCredentials(QString::fromLatin1(c.text)), QString::fromLatin1(c.stored)) << c.text;
-
     TempHome home;
     RecordingUserInterface ui;
     QFModelDB_Log log(nullptr);
     ASSERT_TRUE(log.AddLogMessage("Status page", "down", "http://admin:hunter2@127.0.0.1:8080/server-status", "high"));
     const auto rows = RawDb::Rows(log.DatabaseFile(), "SELECT detail FROM logs");
     EXPECT_EQ(rows, QList<QStringList>({{"http://127.0.0.1:8080/server-status"}}));
+}
+
+TEST(LogStore, NeitherFormOfCredentialsReachesAnyText)
+{
+    TempHome home;
+    RecordingUserInterface ui;
+    QFModelDB_Log log(nullptr);
+    ASSERT_TRUE(log.AddLogMessage("Gate root:pw@127.0.0.1", "down at http://a:b@127.0.0.1/", "root:pw@127.0.0.1",
+                                  "high"));
+    ASSERT_TRUE(log.AddLogMessage("ops@example.invalid", "up", "admin@host", "Normal"));
+    const auto rows = RawDb::Rows(log.DatabaseFile(), "SELECT sensor, title, detail FROM logs ORDER BY rowid");
+    EXPECT_EQ(rows, QList<QStringList>({{"Gate 127.0.0.1", "down at http://127.0.0.1/", "127.0.0.1"},
+                                        {"ops@example.invalid", "up", "admin@host"}}));
 }
 
 TEST(LogStore, AddLogMessageAppendsOneStampedRowAndTellsNobody)

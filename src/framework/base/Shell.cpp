@@ -108,3 +108,10 @@ bool Shell::ExecuteDetached(const QString& commandLine)
     process.setStandardErrorFile(QProcess::nullDevice());
     return process.startDetached();
 }
+
+QString Shell::QuoteWord(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}

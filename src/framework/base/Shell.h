@@ -1,7 +1,8 @@
 // The framework's shell in its run-to-completion mode: runs a program, or a
 // command line through /bin/sh -c where a fixed shell line is wanted, waits
 // for it within a time-out and keeps its output and exit code. Also starts
-// a shell line detached, for tools that must not be waited for.
+// a shell line detached, for tools that must not be waited for, and quotes
+// text for such a line.
 #pragma once
 
 #include <QString>
@@ -38,6 +39,10 @@ public:
     // to this process: standard input, output and error are /dev/null.
     // Answers whether the shell could be started.
     static bool ExecuteDetached(const QString& commandLine);
+
+    // text as one shell word, whatever it holds: single quotes around it,
+    // each ' inside written as '\''.
+    static QString QuoteWord(const QString& text);
 
 private:
     int myTimeoutMs = kDefaultTimeoutMs;
