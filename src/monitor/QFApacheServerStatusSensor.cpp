@@ -9,9 +9,10 @@ void QFApacheServerStatusSensor::PageReceived(const QString&, int, const HTTPHea
     myContent = QString::fromUtf8(content);
 }
 
-void QFApacheServerStatusSensor::SetMasterThread(FrameworkThread* thread)
+ProbeResult QFApacheServerStatusSensor::Result() const
 {
-    myMasterThread = thread;
-    if (thread)
-        SetAbortToken(thread->GetAbortToken());
+    ProbeResult result;
+    result.error = ErrorCode();
+    result.body = myContent;
+    return result;
 }

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "framework/base/FrameworkThread.h"
 #include "framework/net/HTTPSocket.h"
+#include "monitor/ProbeResult.h"
 
 class QFApacheServerStatusSensor : public HTTPSocket {
 public:
@@ -14,12 +14,10 @@ public:
     void PageReceived(const QString& url, int httpStatus, const HTTPHeaders& headers,
                       const QByteArray& content) override;
 
-    // The thread the probe runs on; its stop request aborts this socket's
-    // request. The request blocks that thread, so there is nothing to wake.
-    void SetMasterThread(FrameworkThread* thread);
     // The received page; empty until one arrived.
     QString GetContent() const { return myContent; }
+    // The page and the error code of the latest request.
+    ProbeResult Result() const;
 
-    FrameworkThread* myMasterThread = nullptr;
     QString myContent;
 };

@@ -12,6 +12,8 @@ public:
 
     // The body's pieces joined in arrival order, read as UTF-8.
     QString GetHTTPResultString() const { return QString::fromUtf8(myDownloadedString); }
+    // The simple probe's result with the body.
+    ProbeResult Result() const override;
 
     // Kept as bytes so a character split between two pieces reads whole.
     QByteArray myDownloadedString;

@@ -97,9 +97,12 @@ QString QFHTTPWatcher::GetHTTPResultCodeString(qint32 code) const
     return key + kNoExplanation;
 }
 
-void QFHTTPWatcher::SetMasterThread(FrameworkThread* thread)
+ProbeResult QFHTTPWatcher::Result() const
 {
-    myMasterThread = thread;
-    if (thread)
-        SetAbortToken(thread->GetAbortToken());
+    ProbeResult result;
+    result.error = ErrorCode();
+    result.statusCode = mySavedHTTPStatus;
+    result.replyText = GetHTTPResultCodeString();
+    result.bytesReceived = myDownloadedSize;
+    return result;
 }

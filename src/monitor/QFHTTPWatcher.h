@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "framework/base/FrameworkThread.h"
 #include "framework/net/HTTPSocket.h"
+#include "monitor/ProbeResult.h"
 
 class QFHTTPWatcher : public HTTPSocket {
 public:
@@ -26,9 +26,9 @@ public:
     // The reply text of mySavedHTTPStatus.
     QString GetHTTPResultCodeString() const { return GetHTTPResultCodeString(mySavedHTTPStatus); }
 
-    // The thread the probe runs on; its stop request aborts this socket's
-    // request. The request blocks that thread, so there is nothing to wake.
-    void SetMasterThread(FrameworkThread* thread);
+    // The status code, its reply text, the body size and the error code of
+    // the latest request.
+    virtual ProbeResult Result() const;
 
     qint32 myDownloadedSize = 0;
     QString myUserID;
@@ -37,5 +37,4 @@ public:
     // The reply's status code; -1 after a network error; 0 while nothing
     // arrived or when the reply ended before its status line.
     qint32 mySavedHTTPStatus = 0;
-    FrameworkThread* myMasterThread = nullptr;
 };

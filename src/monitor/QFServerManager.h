@@ -8,11 +8,14 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "framework/base/FrameworkThread.h"
 #include "monitor/QFServerDefintion.h"
 #include "records/QFModelDB_Log.h"
+
+struct ProbeResult;
 
 class QFServerManager : public FrameworkThread {
     Q_OBJECT
@@ -68,8 +71,9 @@ public:
     // engine that is not running.
     void DoRegularTask();
 
-    // The probes, one sensor each. They block until the probe has ended
-    // (HTTP kinds within HTTPSocket::kRequestDeadlineSeconds, TCP within
+    // The probes, one sensor each (QFServerManagerProbes.cpp). They block
+    // until the probe has ended (HTTP kinds within
+    // HTTPSocket::kRequestDeadlineSeconds, TCP within
     // TCPSocket::kConnectDeadlineSeconds) and write the results; a probe
     // ended by a stop request writes nothing. A null definition does
     // nothing. Never raise.
@@ -128,6 +132,18 @@ private:
     void SetPassDelay(qint32 milliseconds);
     // Whether a probe that just returned was ended by a stop request.
     bool ProbeAborted() const;
+
+    // The parts of a probe that differ by kind: the status its result
+    // earns (SensorStatus), and the writing of the kind's values under the
+    // engine's lock, answering the value for the history if it keeps one.
+    using StatusRule = QString (*)(const ProbeResult& result);
+    using ValueWriter = std::optional<QString> (*)(QFServerDefintion& sensor, const ProbeResult& result,
+                                                   const QString& status);
+    // The step every probe ends with: unless a stop request ended it, the
+    // check time, the status, the kind's values and the history, and the
+    // down-since date with its notice.
+    void ApplyProbeResult(QFServerDefintion& sensor, const ProbeResult& result, StatusRule statusOf,
+                          ValueWriter writeValues);
 
     ServerList myServers;
     std::atomic<bool> myIsDirty{false};

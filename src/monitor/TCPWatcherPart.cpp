@@ -1,16 +1,14 @@
 #include "monitor/TCPWatcherPart.h"
 
-#include "framework/base/Clock.h"
-
-TCPWatcherPart::TCPWatcherPart() : myStartDate(Microseconds()), myConnectDate(0) {}
-
 void TCPWatcherPart::Error()
 {
 }
 
 void TCPWatcherPart::Connected()
 {
-    myConnectDate = Microseconds();
+    // The socket took both readings; the connect is timed once.
+    myStartDate = ConnectStartMicroseconds();
+    myConnectDate = myStartDate + ConnectMicroseconds();
 }
 
 double TCPWatcherPart::GetSecondsTillConnect() const
@@ -20,9 +18,11 @@ double TCPWatcherPart::GetSecondsTillConnect() const
     return (myConnectDate - myStartDate) / 1000;
 }
 
-void TCPWatcherPart::SetMasterThread(FrameworkThread* thread)
+ProbeResult TCPWatcherPart::Result() const
 {
-    myMasterThread = thread;
-    if (thread)
-        SetAbortToken(thread->GetAbortToken());
+    ProbeResult result;
+    result.error = LastErrorCode();
+    result.connected = !HasFailed();
+    result.connectMilliseconds = GetSecondsTillConnect();
+    return result;
 }

@@ -1,15 +1,13 @@
-// The TCP probe's socket: opens one connection and notes, on the
-// microsecond clock, when it was made and when the connection stood.
+// The TCP probe's socket: opens one connection and keeps, on the
+// microsecond clock, when the connect began and when the connection stood,
+// as its framework socket measured them.
 #pragma once
 
-#include "framework/base/FrameworkThread.h"
 #include "framework/net/TCPSocket.h"
+#include "monitor/ProbeResult.h"
 
 class TCPWatcherPart : public TCPSocket {
 public:
-    // Takes the start reading of the microsecond clock.
-    TCPWatcherPart();
-
     void Error() override;
     void Connected() override;
 
@@ -17,11 +15,9 @@ public:
     // connection never stood.
     double GetSecondsTillConnect() const;
     bool HasFailed() const { return myConnectDate == 0; }
-    // The thread the probe runs on; its stop request aborts this socket's
-    // connect. The connect blocks that thread, so there is nothing to wake.
-    void SetMasterThread(FrameworkThread* thread);
+    // Whether the connection stood, its connect time and the error code.
+    ProbeResult Result() const;
 
     double myStartDate = 0;
     double myConnectDate = 0;
-    FrameworkThread* myMasterThread = nullptr;
 };

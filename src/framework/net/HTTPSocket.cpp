@@ -7,7 +7,6 @@
 #include <chrono>
 #include <mutex>
 
-#include "framework/base/FrameworkThread.h"
 #include "framework/net/HTTPReplyHead.h"
 #include "framework/net/HostNames.h"
 
@@ -469,9 +468,7 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
     myStatusCode = 0;
     *delivered = false;
 
-    std::shared_ptr<AbortToken> token = myAbortToken;
-    if (!token && FrameworkThread::Current())
-        token = FrameworkThread::Current()->GetAbortToken();
+    const std::shared_ptr<AbortToken> token = RequestAbortToken();
 
     auto fail = [this](int code) {
         myErrorCode = code;

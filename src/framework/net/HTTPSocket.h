@@ -12,10 +12,10 @@
 #include <functional>
 #include <memory>
 
-#include "framework/base/AbortToken.h"
+#include "framework/net/AbortableSocket.h"
 #include "framework/net/HTTPHeaders.h"
 
-class HTTPSocket {
+class HTTPSocket : public AbortableSocket {
 public:
     // Every request of the HTTP sensor kinds ends within this time.
     static constexpr int kRequestDeadlineSeconds = 10;
@@ -64,10 +64,6 @@ public:
     // before its header block was complete.
     int HTTPStatusCode() const { return myStatusCode; }
 
-    // Which stop request aborts this socket's requests. By default the
-    // token of the framework thread running the request, if any.
-    void SetAbortToken(std::shared_ptr<AbortToken> token) { myAbortToken = std::move(token); }
-
     // Events, raised on the thread running the request. The defaults call
     // the hook of the same name when one is set.
     //
@@ -110,5 +106,4 @@ private:
     bool myHasRefusedHeader = false;
     int myErrorCode = 0;
     int myStatusCode = 0;
-    std::shared_ptr<AbortToken> myAbortToken;
 };

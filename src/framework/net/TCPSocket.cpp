@@ -15,7 +15,7 @@
 #include <optional>
 #include <thread>
 
-#include "framework/base/FrameworkThread.h"
+#include "framework/base/Clock.h"
 #include "framework/net/HostNames.h"
 
 namespace {
@@ -188,14 +188,12 @@ void TCPSocket::Connect()
     myErrorCode = 0;
     mySystemError = 0;
     myConnectMicroseconds = -1;
-    const auto start = SteadyClock::now();
-    const auto deadline = start + std::chrono::seconds(kConnectDeadlineSeconds);
+    myStartMicroseconds = Clock::Microseconds();
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(kConnectDeadlineSeconds);
 
     if (myPort < 1 || myPort > 65535)
         return Fail(kErrorInvalidPort);
-    std::shared_ptr<AbortToken> token = myAbortToken;
-    if (!token && FrameworkThread::Current())
-        token = FrameworkThread::Current()->GetAbortToken();
+    const std::shared_ptr<AbortToken> token = RequestAbortToken();
     if (token && token->IsAborted())
         return Fail(kErrorAborted);
     QByteArray host = myAddress.toUtf8();
@@ -283,8 +281,7 @@ void TCPSocket::Connect()
             error = AwaitConnect(fd, wakeFd, deadline, aborted, outcome);
         if (outcome == 0 && error == 0) {
             myFd = fd;
-            myConnectMicroseconds =
-                double(std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start).count());
+            myConnectMicroseconds = Clock::Microseconds() - myStartMicroseconds;
             break;
         }
         ::close(fd);

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "framework/base/AbortToken.h"
+#include "framework/net/AbortableSocket.h"
 
-class TCPSocket {
+class TCPSocket : public AbortableSocket {
 public:
     // Name lookup and connect together end within this time.
     static constexpr int kConnectDeadlineSeconds = 5;
@@ -43,13 +43,12 @@ public:
     int LastErrorCode() const { return myErrorCode; }
     // errno of the last failed system call, 0 when none.
     int LastSystemError() const { return mySystemError; }
+    // The reading of the microsecond clock (Clock::Microseconds, monotonic)
+    // when the latest Connect began.
+    double ConnectStartMicroseconds() const { return myStartMicroseconds; }
     // Microseconds from the start of Connect until the connection stood, on
-    // the monotonic clock; -1 when it did not stand.
+    // the same clock; -1 when it did not stand.
     double ConnectMicroseconds() const { return myConnectMicroseconds; }
-
-    // Which stop request aborts this socket's connect. By default the token
-    // of the framework thread running Connect, if any.
-    void SetAbortToken(std::shared_ptr<AbortToken> token) { myAbortToken = std::move(token); }
 
     // Events, raised on the thread running Connect. The defaults call the
     // hook of the same name when one is set.
@@ -67,6 +66,6 @@ private:
     int myFd = -1;
     int myErrorCode = 0;
     int mySystemError = 0;
+    double myStartMicroseconds = 0;
     double myConnectMicroseconds = -1;
-    std::shared_ptr<AbortToken> myAbortToken;
 };
