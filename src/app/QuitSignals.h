@@ -13,8 +13,6 @@ public:
     explicit QuitSignals(QObject* parent = nullptr);
     ~QuitSignals() override;
 
-    bool IsInstalled() const { return myNotifier != nullptr; }
-
 private:
     void Pipe_Activated();
 

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <limits>
 
-#include "framework/base/Clock.h"
 #include "framework/base/UserInterface.h"
 #include "monitor/EngineLock.h"
 #include "records/QFModelDB_Log.h"
@@ -55,7 +54,7 @@ QFServerManager::SecondsPerUpdate& QFServerManager::SecondsPerUpdate::operator=(
     mySeconds.store(seconds);
     const qint64 milliseconds = std::clamp<qint64>(static_cast<qint64>(seconds) * 1000, 0,
                                                    std::numeric_limits<qint32>::max());
-    myOwner.SetPassDelay(static_cast<qint32>(milliseconds));
+    myOwner.SetDelay(static_cast<qint32>(milliseconds));
     return *this;
 }
 
@@ -65,9 +64,7 @@ QFServerManager::QFServerManager(QObject* parent)
     : FrameworkThread(parent), myDoQuit(*this), mySecondsPerUpdate(*this)
 {
     myIsDirty.store(false);
-    myNextRunTime.store(Clock::Microseconds());
     myDelayMilliseconds.store(5000);
-    myPassDelayMilliseconds.store(5000);
     myLogDB = std::make_unique<QFModelDB_Log>(nullptr);
 }
 
@@ -123,7 +120,6 @@ void QFServerManager::CreateSampleSensors()
 
 void QFServerManager::UpdateNow()
 {
-    myNextRunTime.store(0);
     myUpdateNowPending.store(true);
     Wake();
 }
@@ -131,12 +127,6 @@ void QFServerManager::UpdateNow()
 void QFServerManager::SetDelay(qint32 milliseconds)
 {
     myDelayMilliseconds.store(milliseconds);
-    SetPassDelay(milliseconds);
-}
-
-void QFServerManager::SetPassDelay(qint32 milliseconds)
-{
-    myPassDelayMilliseconds.store(milliseconds);
     // The pause in progress measures itself against the new delay.
     Wake();
 }
@@ -147,14 +137,14 @@ bool QFServerManager::SleepBetweenPasses()
     const auto start = steady_clock::now();
     auto elapsed = [start] { return duration_cast<milliseconds>(steady_clock::now() - start).count(); };
     for (;;) {
-        const qint64 remaining = qMax<qint64>(0, myPassDelayMilliseconds.load() - elapsed());
+        const qint64 remaining = qMax<qint64>(0, myDelayMilliseconds.load() - elapsed());
         if (!Sleep(static_cast<int>(remaining)))
             return false;
         if (myUpdateNowPending.exchange(false))
             return true;
         // Woken early for another reason (a new delay, a wake left over
         // from a pass): sleep what remains of the delay now in force.
-        if (elapsed() >= myPassDelayMilliseconds.load())
+        if (elapsed() >= myDelayMilliseconds.load())
             return true;
     }
 }

@@ -99,7 +99,7 @@ public:
     // mySecondsPerUpdate written decides.
     void SetDelay(qint32 milliseconds);
     // The pause now in force, in milliseconds.
-    qint32 DelayMilliseconds() const { return myPassDelayMilliseconds.load(); }
+    qint32 DelayMilliseconds() const { return myDelayMilliseconds.load(); }
 
     // A row "Norvane", text, "", "Normal" in the log store.
     void LogMessage(const QString& text);
@@ -121,15 +121,12 @@ protected:
     void ThreadBody() override;
 
 private:
-    friend class SecondsPerUpdate;
-
     // The steps of a pass and of the thread body.
     void EvalOneServer(const QFServerDefintionRef& definition);
     bool SleepBetweenPasses();
     void NotePassCompleted();
     void WriteLogRow(const QString& sensor, const QString& title, const QString& detail,
                      const QString& severity);
-    void SetPassDelay(qint32 milliseconds);
     // Whether a probe that just returned was ended by a stop request.
     bool ProbeAborted() const;
 
@@ -147,9 +144,8 @@ private:
 
     ServerList myServers;
     std::atomic<bool> myIsDirty{false};
-    std::atomic<double> myNextRunTime{0};
+    // The pause between passes.
     std::atomic<qint32> myDelayMilliseconds{5000};
-    std::atomic<qint32> myPassDelayMilliseconds{5000};
     std::atomic<bool> myUpdateNowPending{false};
     // A refused log row was reported and no row has been written since.
     std::atomic<bool> myLogRefusalShown{false};

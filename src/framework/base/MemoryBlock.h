@@ -18,7 +18,6 @@ public:
 
     int Size() const { return static_cast<int>(myBytes.size()); }
     const QByteArray& Bytes() const { return myBytes; }
-    void SetBytes(QByteArray bytes) { myBytes = std::move(bytes); }
 
 private:
     QByteArray myBytes;

@@ -17,7 +17,6 @@ public:
     static constexpr qsizetype kMaxOutputBytes = 16 * 1024 * 1024;
 
     void SetTimeout(int milliseconds) { myTimeoutMs = milliseconds; }
-    int Timeout() const { return myTimeoutMs; }
 
     // Runs commandLine with /bin/sh -c and waits for it. Answers true when
     // the command ran to its end within the time-out (whatever its exit code).

@@ -26,11 +26,8 @@ public:
     int Width() const { return myWidth; }
     int Height() const { return myHeight; }
 
-    QColor ForeColor() const { return myColor; }
     void SetForeColor(const QColor& color);
-    bool Bold() const { return myFont.bold(); }
     void SetBold(bool bold);
-    QFont TextFont() const { return myFont; }
     void SetTextFont(const QFont& font);
 
     // Rectangles cover exactly width x height pixels from (x, y).
@@ -45,8 +42,6 @@ public:
     int StringHeight(const QString& text, int wrapWidth) const;
     // At the picture's own size, its top-left corner at (x, y).
     void DrawPicture(const QImage& picture, int x, int y);
-
-    QPainter& Painter() { return *myPainter; }
 
     // The font every new surface starts with. A fixed family and pixel size,
     // so a tile's row pitch and text widths are the same on every machine.

@@ -175,10 +175,9 @@ void TCPSocket::Close()
     myFd = -1;
 }
 
-void TCPSocket::Fail(int code, int systemError)
+void TCPSocket::Fail(int code)
 {
     myErrorCode = code;
-    mySystemError = systemError;
     Error();
 }
 
@@ -186,7 +185,6 @@ void TCPSocket::Connect()
 {
     Close();
     myErrorCode = 0;
-    mySystemError = 0;
     myConnectMicroseconds = -1;
     myStartMicroseconds = Clock::Microseconds();
     const auto deadline = SteadyClock::now() + std::chrono::seconds(kConnectDeadlineSeconds);
@@ -204,9 +202,10 @@ void TCPSocket::Connect()
 
     const int wakeFd = CurrentWakeFd();
     if (wakeFd < 0)
-        return Fail(kErrorUnreachable, errno);
+        return Fail(kErrorUnreachable);
     auto aborted = [&token] { return token && token->IsAborted(); };
     int outcome = 0;
+    // errno of the latest failed connect, which tells a refusal.
     int systemError = 0;
 
     // 1. The addresses: an IP address at once, any other text through the
@@ -293,13 +292,11 @@ void TCPSocket::Connect()
     }
     if (outcome == 0 && myFd < 0)
         outcome = systemError == ECONNREFUSED ? kErrorRefused : kErrorUnreachable;
-    if (outcome == kErrorTimedOut)
-        systemError = ETIMEDOUT;
     // No abort reaches this connect's state after this.
     waker.reset();
 
     if (outcome != 0)
-        return Fail(outcome, systemError);
+        return Fail(outcome);
     Connected();
 }
 

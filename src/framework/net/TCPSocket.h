@@ -41,8 +41,6 @@ public:
     bool IsConnected() const { return myFd >= 0; }
 
     int LastErrorCode() const { return myErrorCode; }
-    // errno of the last failed system call, 0 when none.
-    int LastSystemError() const { return mySystemError; }
     // The reading of the microsecond clock (Clock::Microseconds, monotonic)
     // when the latest Connect began.
     double ConnectStartMicroseconds() const { return myStartMicroseconds; }
@@ -59,13 +57,12 @@ public:
     std::function<void()> OnError;
 
 private:
-    void Fail(int code, int systemError = 0);
+    void Fail(int code);
 
     QString myAddress;
     int myPort = 0;
     int myFd = -1;
     int myErrorCode = 0;
-    int mySystemError = 0;
     double myStartMicroseconds = 0;
     double myConnectMicroseconds = -1;
 };

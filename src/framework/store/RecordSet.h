@@ -26,8 +26,6 @@ public:
 
     // The cursor: on a record, or past the last one (also when empty).
     bool AtEnd() const { return myPosition >= RecordCount(); }
-    bool HasCurrent() const { return !AtEnd(); }
-    int Position() const { return myPosition; }
     void MoveFirst() { myPosition = 0; }
     void MoveNext();
     void MovePrevious();
