@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds Norvane and its tests with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-asan/ (or
-# $NORVANE_SANITIZE_BUILD_DIR) and runs every test there; then, when the
-# fuzz script is present, runs the fuzz targets of the same tree over their
-# seed corpora. Any finding fails the run. Arguments go to ctest.
+# $NORVANE_SANITIZE_BUILD_DIR) and runs every test there; then runs the
+# fuzz targets of the same tree over their seed corpora. Any finding fails
+# the run. Arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NORVANE_SANITIZE_BUILD_DIR:-$root/build-asan}
@@ -34,6 +34,4 @@ stage "sanitizer build" cmake --build "$build" --parallel "$(nproc)"
 cd "$build"
 stage "sanitizer suite" "$root/tests/peers/with-private-session.sh" \
   ctest --output-on-failure --timeout 600 --parallel "$(nproc)" "$@"
-if [ -f "$root/scripts/fuzz.sh" ]; then
-  stage "fuzz corpora" bash "$root/scripts/fuzz.sh" ci "$build"
-fi
+stage "fuzz corpora" bash "$root/scripts/fuzz.sh" ci "$build"
