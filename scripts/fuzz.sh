@@ -35,7 +35,7 @@ INPUT_TIMEOUT_HTTP_PROBES=90
 # Bound on one target's whole deterministic run.
 CI_TARGET_SECONDS=1200
 # AddressSanitizer's allocator keeps what it once took (its quarantine,
-# one pool per size), so a long search grows past libFuzzer's default
+# one pool per size), so a long search may grow past libFuzzer's default
 # limit of 2 GiB without any leak.
 RSS_LIMIT_MB=4096
 
@@ -109,6 +109,7 @@ run_all() {
       failed=1
       printf '%-18s FAILED (exit %s) after %s executions; log %s\n' "$name" "$status" "${executions:-?}" "$log"
       grep -E 'ERROR|SUMMARY|invariant|Test unit written|Direct leak' "$log" | head -n 20 | sed 's/^/    /'
+      echo "    run it again: $BUILD_DIR/fuzz/fuzz_$name <the input written above>"
     fi
   done
   return "$failed"
@@ -160,6 +161,11 @@ case "$MODE" in
     shift
     if [ $# -gt 0 ]; then TARGETS=("$@"); else mapfile -t TARGETS < <(all_targets); fi
     [ ${#TARGETS[@]} -gt 0 ] || { echo "no fuzz targets in $BUILD_DIR/fuzz (configure with -DNORVANE_FUZZ=ON)" >&2; exit 1; }
+    # Qt is built without frame pointers, so the fast unwinder records a
+    # new, partly bogus stack for allocation after allocation, and their
+    # store grows by gigabytes over millions of inputs. A long search keeps
+    # none; run a crash input again by hand for the stacks of its report.
+    export ASAN_OPTIONS="malloc_context_size=0:$ASAN_OPTIONS"
     root="$BUILD_DIR/fuzz-work"
     mkdir -p "$root"
     run_all explore_options "$root" "${NORVANE_FUZZ_JOBS:-6}"
