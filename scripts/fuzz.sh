@@ -6,8 +6,11 @@
 #   scripts/fuzz.sh ci BUILD_DIR
 #       Every target over its seed corpus with a fixed -seed and -runs,
 #       targets in parallel (NORVANE_FUZZ_JOBS at a time, default: the
-#       number of CPUs). The same answer on every run; exits non-zero when a
-#       target crashes, leaks, hangs or breaks one of its checks.
+#       number of CPUs), with address randomisation and Qt's hash seed
+#       turned off, so each target tries the same inputs on every run (the
+#       HTTP probes aside: the network's timing steers them a little).
+#       Exits non-zero when a target crashes, leaks, hangs or breaks one
+#       of its checks.
 #
 #   scripts/fuzz.sh explore BUILD_DIR SECONDS [NAME...]
 #       Open-ended search by hand: each target (or the NAMEs given) for
@@ -23,21 +26,21 @@ CORPUS_ROOT="$SOURCE_DIR/fuzz/corpus"
 
 # Fixed settings of the deterministic run.
 CI_SEED=1
-CI_RUNS=20000
+CI_RUNS=50000
 # The probes make six loopback requests an input.
-CI_RUNS_HTTP_PROBES=1500
+CI_RUNS_HTTP_PROBES=3000
 # A single input slower than this is a hang.
 INPUT_TIMEOUT=20
 INPUT_TIMEOUT_HTTP_PROBES=90
 # Bound on one target's whole deterministic run.
 CI_TARGET_SECONDS=1200
 # AddressSanitizer's allocator keeps what it once took (its quarantine,
-# one pool per size), so a long search grows past libFuzzer's default
+# one pool per size), so a long search may grow past libFuzzer's default
 # limit of 2 GiB without any leak.
 RSS_LIMIT_MB=4096
 
 usage() {
-  sed -n '2,20p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "${BASH_SOURCE[0]}" >&2
   exit 2
 }
 
@@ -76,7 +79,7 @@ run_target() {
   mkdir -p "$work/corpus"
   [ -d "$seeds" ] || { echo "no seed corpus $seeds" >"$work/log"; return 1; }
   # New inputs go to the work corpus, never into the repository's.
-  "$BUILD_DIR/fuzz/fuzz_$name" "$@" -timeout="$(timeout_of "$name")" -rss_limit_mb="$RSS_LIMIT_MB" -print_final_stats=1 \
+  "${LAUNCH[@]}" "$BUILD_DIR/fuzz/fuzz_$name" "$@" -timeout="$(timeout_of "$name")" -rss_limit_mb="$RSS_LIMIT_MB" -print_final_stats=1 \
     -artifact_prefix="$work/" "$work/corpus" "$seeds" >"$work/log" 2>&1
 }
 
@@ -106,18 +109,24 @@ run_all() {
       failed=1
       printf '%-18s FAILED (exit %s) after %s executions; log %s\n' "$name" "$status" "${executions:-?}" "$log"
       grep -E 'ERROR|SUMMARY|invariant|Test unit written|Direct leak' "$log" | head -n 20 | sed 's/^/    /'
+      echo "    run it again: $BUILD_DIR/fuzz/fuzz_$name <the input written above>"
     fi
   done
   return "$failed"
 }
 
 ci_options() {
-  echo "-seed=$CI_SEED -runs=$(runs_of "$1") -max_total_time=$CI_TARGET_SECONDS"
+  # No reloading of the corpus folder on a timer: what the run finds must
+  # not depend on when it found it.
+  echo "-seed=$CI_SEED -runs=$(runs_of "$1") -reload=0 -max_total_time=$CI_TARGET_SECONDS"
 }
 
 explore_options() {
   echo "-max_total_time=$SECONDS_PER_TARGET -runs=${NORVANE_FUZZ_RUNS:--1}"
 }
+
+# What each target is started through.
+LAUNCH=()
 
 kill_children() {
   local pid
@@ -128,6 +137,13 @@ trap kill_children EXIT INT TERM
 case "$MODE" in
   ci)
     [ $# -eq 0 ] || usage
+    # Qt seeds its hashes afresh in every process and addresses move from
+    # run to run (the fuzzer learns from compared values, pointers
+    # included): both fixed, a run takes the same paths each time. Where
+    # address randomisation cannot be turned off (some containers), runs
+    # may differ in what they try, not in what they must pass.
+    export QT_HASH_SEED=0
+    if setarch "$(uname -m)" -R true 2>/dev/null; then LAUNCH=(setarch "$(uname -m)" -R); fi
     mapfile -t TARGETS < <(all_targets)
     [ ${#TARGETS[@]} -gt 0 ] || { echo "no fuzz targets in $BUILD_DIR/fuzz (configure with -DNORVANE_FUZZ=ON)" >&2; exit 1; }
     root="$BUILD_DIR/fuzz-ci"
@@ -145,6 +161,11 @@ case "$MODE" in
     shift
     if [ $# -gt 0 ]; then TARGETS=("$@"); else mapfile -t TARGETS < <(all_targets); fi
     [ ${#TARGETS[@]} -gt 0 ] || { echo "no fuzz targets in $BUILD_DIR/fuzz (configure with -DNORVANE_FUZZ=ON)" >&2; exit 1; }
+    # Qt is built without frame pointers, so the fast unwinder records a
+    # new, partly bogus stack for allocation after allocation, and their
+    # store grows by gigabytes over millions of inputs. A long search keeps
+    # none; run a crash input again by hand for the stacks of its report.
+    export ASAN_OPTIONS="malloc_context_size=0:$ASAN_OPTIONS"
     root="$BUILD_DIR/fuzz-work"
     mkdir -p "$root"
     run_all explore_options "$root" "${NORVANE_FUZZ_JOBS:-6}"

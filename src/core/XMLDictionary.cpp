@@ -183,7 +183,14 @@ private:
         } else if (VariantKind::IsDouble(value)) {
             AppendElement(out, QStringLiteral("real"), FormatReal(value.toDouble()));
         } else if (value.typeId() == QMetaType::QDateTime) {
-            AppendElement(out, QStringLiteral("date"), value.toDateTime().toUTC().toString(Qt::ISODate));
+            // ISO 8601 has no form for years past 9999 in UTC: such a date
+            // (one a file may hold in another time zone) has none here
+            // either, rather than an empty element read back as nothing.
+            const QString when = value.toDateTime().toUTC().toString(Qt::ISODate);
+            if (when.isEmpty())
+                out += QStringLiteral("<false/>");
+            else
+                AppendElement(out, QStringLiteral("date"), when);
         } else if (VariantKind::IsText(value)) {
             AppendElement(out, QStringLiteral("string"), value.toString());
         } else {

@@ -247,6 +247,21 @@ TEST(XMLDictionaryWriting, ValuesOfOtherKindsRoundTripAsTheTableSays)
     EXPECT_EQ(back->Value(QStringLiteral("off")), QVariant(false));
 }
 
+// A file may give a date in a time zone that puts it past the year 9999 in
+// UTC, where ISO 8601 has no form: it is written as false, like every
+// other value without a form, never as an empty date element.
+TEST(XMLDictionaryWriting, ADateWithoutAnISOFormInUTCIsWrittenAsFalse)
+{
+    const QByteArray file = "<plist><dict><key>late</key><date>9999-12-31T23:59:59-14:00</date>"
+                            "<key>fine</key><date>2026-03-04T05:06:07Z</date></dict></plist>";
+    DictionaryRef read = Loaded(file);
+    ASSERT_EQ(read->Value(QStringLiteral("late")).typeId(), QMetaType::QDateTime);
+    const QString written = XMLDictionary::ExportXMLString(read);
+    EXPECT_TRUE(written.contains(QStringLiteral("<key>late</key>\n\t<false/>"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("<date>2026-03-04T05:06:07Z</date>")));
+    EXPECT_EQ(XMLDictionary::ExportXMLString(Loaded(written.toUtf8())), written);
+}
+
 TEST(XMLDictionaryReading, VersionAndRootRules)
 {
     const QByteArray dict = "<dict><key>a</key><string>b</string></dict>";
