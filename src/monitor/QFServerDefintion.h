@@ -65,6 +65,12 @@ public:
     QString GetPreviousProperty(qint32 number) const;  // "" when absent
     QStringList GetHistory() const;                    // a copy, oldest first
 
+    // A property's text as the saved form holds it: the Base64 of its UTF-8
+    // bytes, in lines of 76 characters. And the text back from that form
+    // (line breaks and other characters outside the alphabet skipped).
+    static QString SavedFormText(const QString& text);
+    static QString TextOfSavedForm(const QString& saved);
+
     // The text form of a stored number: whole numbers without a fraction,
     // others with just the digits that read back as the same number.
     static QString NumberText(double value);
