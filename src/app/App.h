@@ -14,6 +14,7 @@
 
 class QFServerManager;
 class RuntimeException;
+class SensorRepository;
 
 class App : public FrameworkApplication {
     Q_OBJECT
@@ -97,14 +98,17 @@ public:
     void OpenDocumentsWhenOpened(const QStringList& paths);
 
     // Ends the threads that run beside the event loop: asks the polling
-    // engine to stop (its thread writes "[finished]" as it ends) and aborts
-    // the feature-list requests, then waits up to milliseconds for each.
-    // Answers whether all have ended.
+    // engine to stop (its thread writes "[finished]" as it ends), aborts
+    // the feature-list requests, has the repository writer write the list
+    // once more and end, then waits up to milliseconds for each. Answers
+    // whether all have ended.
     bool StopThreads(int milliseconds);
 
 private:
     // The polling engine that QFAppGlobals::theSeverWatcher points to.
     std::unique_ptr<QFServerManager> myEngine;
+    // Its list's copy on disk, read at start and written after changes.
+    std::unique_ptr<SensorRepository> myRepository;
 
     // Opens a document or web address in the desktop's default program.
     static void OpenWithDesktop(const QString& target);
