@@ -146,6 +146,17 @@ void QFServerDefintion::PushValue(const QString& value)
     myValueBuffer.PushItem(kept);
 }
 
+QList<QPair<qint32, QString>> QFServerDefintion::GetProperties(const QList<qint32>& numbers) const
+{
+    QList<QPair<qint32, QString>> texts;
+    QMutexLocker locker(&EngineLock());
+    for (qint32 number : numbers) {
+        if (const QString* text = myProperties.Find(number))
+            texts.append({number, *text});
+    }
+    return texts;
+}
+
 QStringList QFServerDefintion::GetHistory() const
 {
     QMutexLocker locker(&EngineLock());

@@ -187,14 +187,8 @@ std::vector<SensorRepository::Taken> SensorRepository::TakeList() const
     QMutexLocker locker(&EngineLock());
     const QFServerManager::ServerList& servers = myEngine.GetServerList();
     list.reserve(servers.size());
-    for (const QFServerDefintionRef& sensor : servers) {
-        Taken taken{sensor, {}};
-        for (qint32 number : kept) {
-            if (sensor->HasProperty(number))
-                taken.texts.append({number, sensor->GetProperty(number)});
-        }
-        list.push_back(std::move(taken));
-    }
+    for (const QFServerDefintionRef& sensor : servers)
+        list.push_back(Taken{sensor, sensor->GetProperties(kept)});
     return list;
 }
 
