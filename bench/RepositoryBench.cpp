@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchPeers.h"
 #include "framework/base/UserInterface.h"
 #include "framework/store/SecretStore.h"
 #include "monitor/EngineLock.h"
@@ -32,21 +33,6 @@
 #include "monitor/SensorRepository.h"
 
 namespace {
-
-class QuietInterface : public UserInterface {
-public:
-    int messages = 0;
-    bool counting = false;
-    void MessageBox(const QString& text) override
-    {
-        if (!counting)
-            return;  // the log store's one-time creation message
-        ++messages;
-        std::fprintf(stderr, "message: %s\n", text.toLocal8Bit().constData());
-    }
-    void Beep() override {}
-    void Quit(int code) override { NoteQuit(code); }
-};
 
 // The sensors carry no secrets, so the store is never asked; the figure is
 // the file's.
@@ -101,8 +87,7 @@ double MedianMs(int rounds, const std::function<void()>& step)
         step();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Bench::Percentile(times, 50);
 }
 
 bool PlainWrite(const QByteArray& path, const QByteArray& bytes, bool durable)
@@ -147,7 +132,7 @@ int main(int argc, char** argv)
         return 1;
     }
     qputenv("NORVANE_HOME", temporary.filePath(QStringLiteral("data")).toLocal8Bit());
-    QuietInterface ui;
+    Bench::QuietInterface ui;
     UserInterface::Install(&ui);
     NoSecrets secrets;
     const QString path = temporary.filePath(QStringLiteral("data/Repository.nvrp"));
