@@ -126,8 +126,8 @@ void SensorRepository::RestoreSecrets(const QFServerDefintionRef& sensor, const 
         return;
     const std::optional<RepositoryFile::Texts> secrets = RepositoryFile::DecodeSecrets(item.text);
     if (!secrets) {
-        // Not an item of ours: the next write replaces it.
-        myItems[sensor.get()] = SecretItem{sensor, item.id, QString(), false};
+        // Not a form we write: the next write replaces it, or removes it.
+        myItems[sensor.get()] = item;
         return;
     }
     for (const auto& [number, text] : *secrets) {
