@@ -152,7 +152,7 @@ QList<QPair<qint32, QString>> QFServerDefintion::GetProperties(const QList<qint3
     QMutexLocker locker(&EngineLock());
     for (qint32 number : numbers) {
         if (const QString* text = myProperties.Find(number))
-            texts.append({number, *text});
+            texts.append({number, QString(text->constData(), text->size())});
     }
     return texts;
 }

@@ -67,7 +67,8 @@ public:
     QString GetPreviousProperty(qint32 number) const;  // "" when absent
     QStringList GetHistory() const;                    // a copy, oldest first
     // The texts of those of numbers the sensor holds, in the order of
-    // numbers, under one hold of the lock.
+    // numbers, under one hold of the lock: copies of their own, sharing no
+    // buffer with the sensor, for a thread that keeps them after the lock.
     QList<QPair<qint32, QString>> GetProperties(const QList<qint32>& numbers) const;
 
     // A property's text as the saved form holds it: the Base64 of its UTF-8

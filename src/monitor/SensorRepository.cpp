@@ -181,8 +181,7 @@ std::vector<SensorRepository::Taken> SensorRepository::TakeList() const
         }
         return numbers;
     }();
-    // One hold for the whole list; the texts are shared copies, so nothing
-    // here costs more than a reference count.
+    // One hold for the whole list, a few short copies a sensor.
     std::vector<Taken> list;
     QMutexLocker locker(&EngineLock());
     const QFServerManager::ServerList& servers = myEngine.GetServerList();
