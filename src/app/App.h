@@ -1,10 +1,11 @@
 // The application object: the one FrameworkApplication of the run. It
-// creates the preference store and the polling engine when it opens,
+// creates the preference store and the polling engine when it opens and
+// reads the last session's sensors into the engine (the repository),
 // carries the application's menu commands, opens documents handed to it,
 // stops the engine when the program quits, and turns any exception nothing
 // else handled into a bug report and an orderly quit. Destroying it ends
-// what it made: the windows, then the engine with its log store, then the
-// preference store.
+// what it made: the windows, then the repository, then the engine with its
+// log store, then the preference store.
 #pragma once
 
 #include <QStringList>
