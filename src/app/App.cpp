@@ -25,6 +25,7 @@
 #include "framework/desktop/WindowRegistry.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
+#include "monitor/SensorRepository.h"
 #include "monitor/SensorProperty.h"
 
 namespace {
@@ -124,6 +125,8 @@ App::~App()
     // store closes with it.
     if (QFAppGlobals::theSeverWatcher == myEngine.get())
         QFAppGlobals::theSeverWatcher = nullptr;
+    // It reads the engine's list until it goes.
+    myRepository.reset();
     myEngine.reset();
     QFGlobals::SetPreferences(nullptr);
 }
@@ -136,9 +139,12 @@ bool App::StopThreads(int milliseconds)
         myEngine->Resume();
     }
     FeatureListRequest::AbortAll();
+    // The list is written once more, whether or not a probe holds the
+    // polling thread.
+    const bool repositoryEnded = !myRepository || myRepository->Finish(milliseconds);
     const bool engineEnded = !myEngine || myEngine->WaitForBodyEnd(milliseconds);
     const bool workersEnded = FeatureListRequest::WaitForAll(milliseconds);
-    return engineEnded && workersEnded;
+    return repositoryEnded && engineEnded && workersEnded;
 }
 
 App* App::Instance()
@@ -180,6 +186,11 @@ void App::Open()
     myEngine->SetDelay(kEngineDelayMs);
 
     // A store that could not open its file has asked to quit meanwhile.
+    if (IsQuitting())
+        return;
+    // The sensors of the last session, before the board starts polling.
+    myRepository = std::make_unique<SensorRepository>(*myEngine);
+    myRepository->Load();
     if (IsQuitting())
         return;
     WelcomeWindow::Instance()->ShowModal();

@@ -1,10 +1,11 @@
 // The application object: the one FrameworkApplication of the run. It
-// creates the preference store and the polling engine when it opens,
+// creates the preference store and the polling engine when it opens and
+// reads the last session's sensors into the engine (the repository),
 // carries the application's menu commands, opens documents handed to it,
 // stops the engine when the program quits, and turns any exception nothing
 // else handled into a bug report and an orderly quit. Destroying it ends
-// what it made: the windows, then the engine with its log store, then the
-// preference store.
+// what it made: the windows, then the repository, then the engine with its
+// log store, then the preference store.
 #pragma once
 
 #include <QStringList>
@@ -14,6 +15,7 @@
 
 class QFServerManager;
 class RuntimeException;
+class SensorRepository;
 
 class App : public FrameworkApplication {
     Q_OBJECT
@@ -97,14 +99,17 @@ public:
     void OpenDocumentsWhenOpened(const QStringList& paths);
 
     // Ends the threads that run beside the event loop: asks the polling
-    // engine to stop (its thread writes "[finished]" as it ends) and aborts
-    // the feature-list requests, then waits up to milliseconds for each.
-    // Answers whether all have ended.
+    // engine to stop (its thread writes "[finished]" as it ends), aborts
+    // the feature-list requests, has the repository writer write the list
+    // once more and end, then waits up to milliseconds for each. Answers
+    // whether all have ended.
     bool StopThreads(int milliseconds);
 
 private:
     // The polling engine that QFAppGlobals::theSeverWatcher points to.
     std::unique_ptr<QFServerManager> myEngine;
+    // Its list's copy on disk, read at start and written after changes.
+    std::unique_ptr<SensorRepository> myRepository;
 
     // Opens a document or web address in the desktop's default program.
     static void OpenWithDesktop(const QString& target);

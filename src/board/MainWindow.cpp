@@ -273,14 +273,8 @@ void MainWindow::BevelButton1_Action(int menuValue)
 
 void MainWindow::DeleteButton_Action()
 {
-    {
-        QMutexLocker locker(&EngineLock());
-        if (QFServerManager* engine = Engine()) {
-            auto& list = engine->GetServerList();
-            if (mySelectedWatcher >= 0 && mySelectedWatcher < static_cast<int>(list.size()))
-                list.erase(list.begin() + mySelectedWatcher);
-        }
-    }
+    if (QFServerManager* engine = Engine())
+        engine->RemoveServer(mySelectedWatcher);
     Canvas1->update();
 }
 

@@ -489,23 +489,37 @@ QString ExportXMLString(const DictionaryRef& dictionary)
 }
 
 bool SaveXML(const DictionaryRef& dictionary, const QString& filePath, bool propertyList,
-             std::optional<QFileDevice::Permissions> permissions)
+             std::optional<QFileDevice::Permissions> permissions, QString* error)
 {
     Q_UNUSED(propertyList)  // the property-list form is the only one
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
+    auto fail = [&] {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
         return false;
+    };
+    // Unbuffered, so that a short write (a file-size limit, a disk that
+    // fills up) is seen here: a buffered one reports the whole text written
+    // and commits the cut file as a success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail();
     // Set on the temporary file, so the finished file never shows another mode.
-    if (permissions && !file.setPermissions(*permissions)) {
-        file.cancelWriting();
-        return false;
-    }
+    if (permissions && !file.setPermissions(*permissions))
+        return fail();
     const QByteArray bytes = ExportXMLString(dictionary).toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
+        if (step <= 0)
+            return fail();
+        written += step;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 bool LoadXML(const DictionaryRef& dictionary, const QString& filePath)

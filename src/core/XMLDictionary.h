@@ -30,9 +30,10 @@ inline constexpr int kDataLineLength = 45;
 // list form, the only form written. With permissions, the file has exactly
 // that mode once written (a file that existed with another mode included);
 // without, a new file gets the usual mode and an existing one keeps its own.
-// False when the file cannot be written.
+// False when the file cannot be written; error, when given, then receives
+// the system's reason.
 bool SaveXML(const DictionaryRef& dictionary, const QString& filePath, bool propertyList = true,
-             std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+             std::optional<QFileDevice::Permissions> permissions = std::nullopt, QString* error = nullptr);
 
 // Reads the file at filePath and merges it into dictionary. False, with the
 // dictionary unchanged, when the file cannot be opened, is too large, is not

@@ -31,11 +31,6 @@ const QString kAddressRefused = QStringLiteral(
 // MIME's line length for Base64 text (57 bytes of data per line).
 const int kBase64LineLength = 76;
 
-QString Base64Lines(const QString& text)
-{
-    return QString::fromLatin1(Base64::Encode(text.toUtf8(), kBase64LineLength));
-}
-
 // A text's share of memory: its allocation when it has one of its own, its
 // length otherwise (static text).
 qsizetype AllocatedBytes(const QString& text)
@@ -151,6 +146,17 @@ void QFServerDefintion::PushValue(const QString& value)
     myValueBuffer.PushItem(kept);
 }
 
+QList<QPair<qint32, QString>> QFServerDefintion::GetProperties(const QList<qint32>& numbers) const
+{
+    QList<QPair<qint32, QString>> texts;
+    QMutexLocker locker(&EngineLock());
+    for (qint32 number : numbers) {
+        if (const QString* text = myProperties.Find(number))
+            texts.append({number, QString(text->constData(), text->size())});
+    }
+    return texts;
+}
+
 QStringList QFServerDefintion::GetHistory() const
 {
     QMutexLocker locker(&EngineLock());
@@ -183,19 +189,29 @@ void QFServerDefintion::SetDownSinceDate(const std::optional<QDateTime>& date)
         SensorNotifier::Current().ShowNotification(notice);
 }
 
+QString QFServerDefintion::SavedFormText(const QString& text)
+{
+    return QString::fromLatin1(Base64::Encode(text.toUtf8(), kBase64LineLength));
+}
+
+QString QFServerDefintion::TextOfSavedForm(const QString& saved)
+{
+    return QString::fromUtf8(Base64::Decode(saved.toLatin1()));
+}
+
 DictionaryRef QFServerDefintion::GetDictionary() const
 {
     QMutexLocker locker(&EngineLock());
     DictionaryRef saved = Dictionary::Create();
     for (const PropertyTable::Entry& entry : myProperties.Entries()) {
         if (entry.isTypeKey) {
-            saved->SetValue(SensorProperty::KTypeKey, Base64Lines(entry.text));
+            saved->SetValue(SensorProperty::KTypeKey, SavedFormText(entry.text));
             continue;
         }
         // The account's secrets stay out of every document.
         if (entry.number == SensorProperty::UserId || entry.number == SensorProperty::Password)
             continue;
-        saved->SetValue(Variant(static_cast<int>(entry.number)), Base64Lines(entry.text));
+        saved->SetValue(Variant(static_cast<int>(entry.number)), SavedFormText(entry.text));
     }
     return saved;
 }

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -64,6 +66,16 @@ public:
     bool HasPreviousProperty(qint32 number) const;
     QString GetPreviousProperty(qint32 number) const;  // "" when absent
     QStringList GetHistory() const;                    // a copy, oldest first
+    // The texts of those of numbers the sensor holds, in the order of
+    // numbers, under one hold of the lock: copies of their own, sharing no
+    // buffer with the sensor, for a thread that keeps them after the lock.
+    QList<QPair<qint32, QString>> GetProperties(const QList<qint32>& numbers) const;
+
+    // A property's text as the saved form holds it: the Base64 of its UTF-8
+    // bytes, in lines of 76 characters. And the text back from that form
+    // (line breaks and other characters outside the alphabet skipped).
+    static QString SavedFormText(const QString& text);
+    static QString TextOfSavedForm(const QString& saved);
 
     // The text form of a stored number: whole numbers without a fraction,
     // others with just the digits that read back as the same number.

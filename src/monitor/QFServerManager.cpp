@@ -80,11 +80,41 @@ void QFServerManager::AddServer(const QFServerDefintionRef& definition)
 {
     if (!definition)
         return;
-    QMutexLocker locker(&EngineLock());
-    if (std::find(myServers.begin(), myServers.end(), definition) != myServers.end())
-        return;
-    myServers.push_back(definition);
-    SetDirty();
+    {
+        QMutexLocker locker(&EngineLock());
+        if (std::find(myServers.begin(), myServers.end(), definition) == myServers.end()) {
+            myServers.push_back(definition);
+            SetDirty();
+        }
+    }
+    NoteSettingsChanged();
+}
+
+bool QFServerManager::RemoveServer(qsizetype position)
+{
+    {
+        QMutexLocker locker(&EngineLock());
+        if (position < 0 || position >= static_cast<qsizetype>(myServers.size()))
+            return false;
+        myServers.erase(myServers.begin() + position);
+    }
+    NoteSettingsChanged();
+    return true;
+}
+
+void QFServerManager::SetSettingsObserver(std::function<void()> observer)
+{
+    std::lock_guard<std::mutex> guard(myObserverMutex);
+    mySettingsObserver = std::move(observer);
+}
+
+void QFServerManager::NoteSettingsChanged()
+{
+    // Called under its own mutex, so an observer that is being removed is
+    // never called afterwards; it only wakes the repository's writer.
+    std::lock_guard<std::mutex> guard(myObserverMutex);
+    if (mySettingsObserver)
+        mySettingsObserver();
 }
 
 QFServerManager::ServerList& QFServerManager::GetServerList()
@@ -93,6 +123,12 @@ QFServerManager::ServerList& QFServerManager::GetServerList()
 }
 
 void QFServerManager::CreateSampleSensors()
+{
+    AppendSampleSensors();
+    NoteSettingsChanged();
+}
+
+void QFServerManager::AppendSampleSensors()
 {
     QMutexLocker locker(&EngineLock());
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -62,8 +63,22 @@ public:
     ~QFServerManager() override;
 
     // Appends definition unless that very object is listed already; sets
-    // the dirty flag when it appended.
+    // the dirty flag when it appended. Either way the settings observer is
+    // told: an editor's Save hands over a listed sensor it has just changed.
     void AddServer(const QFServerDefintionRef& definition);
+    // Removes the sensor at position (the status board's remove); false
+    // when there is none. The settings observer is told.
+    bool RemoveServer(qsizetype position);
+
+    // Called, without the engine's lock, after every change to the list or
+    // to a listed sensor's settings that goes through AddServer,
+    // RemoveServer, CreateSampleSensors or NoteSettingsChanged: the
+    // repository keeps its copy of the list by it. Every window that adds,
+    // removes or changes sensors goes through one of those.
+    void SetSettingsObserver(std::function<void()> observer);
+    // For a caller that changed a listed sensor's settings in place and
+    // hands it to nobody.
+    void NoteSettingsChanged();
 
     // One pass over the list: each sensor of a polled kind is probed in
     // turn, each status change logged. Runs on the polling thread; public
@@ -105,7 +120,8 @@ public:
     void LogMessage(const QString& text);
 
     // Appends the three sample sensors straight to the list, without the
-    // dirty flag. They point at a private address and public servers.
+    // dirty flag (the settings observer is told). They point at a private
+    // address and public servers.
     void CreateSampleSensors();
 
     // Passes completed by the thread body since Run; WaitForPasses waits up
@@ -123,6 +139,7 @@ protected:
 private:
     // The steps of a pass and of the thread body.
     void EvalOneServer(const QFServerDefintionRef& definition);
+    void AppendSampleSensors();
     bool SleepBetweenPasses();
     void NotePassCompleted();
     void WriteLogRow(const QString& sensor, const QString& title, const QString& detail,
@@ -149,6 +166,9 @@ private:
     std::atomic<bool> myUpdateNowPending{false};
     // A refused log row was reported and no row has been written since.
     std::atomic<bool> myLogRefusalShown{false};
+
+    std::mutex myObserverMutex;
+    std::function<void()> mySettingsObserver;
 
     mutable std::mutex myPassMutex;
     mutable std::condition_variable myPassCondition;

@@ -9,6 +9,14 @@
 //   documents <path>...  hand the files over as the command line would
 //   feature-list <url>   ask the explorer for url's feature list, print
 //                    "request started", and quit on SIGTERM like the program
+//   repository-edit <web> <port>  add a sensor of each kind (their servers on
+//                    the loopback web peer and TCP port), edit one, remove
+//                    one on the board, then quit
+//   repository-list  note the list as the welcome window shows, then each
+//                    sensor's settings and status after the first pass, quit
+//   repository-churn rename one sensor every 10 ms, printing "edit N MS" (N
+//                    the name, MS the monotonic clock) after each, until
+//                    killed
 // The run ends as the program's does (_EndProgram), and the report is
 // printed once the application is gone.
 #include <QFileInfo>
@@ -17,7 +25,9 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTimer>
+#include <QMutexLocker>
 #include <QToolButton>
+#include <QUrl>
 #include <cstdio>
 
 #include "RecordingReportForms.h"
@@ -30,10 +40,14 @@
 #include "core/QFAppGlobalsIcons.h"
 #include "board/FeatureListRequest.h"
 #include "board/GenericSensorInspectorWindow.h"
+#include "board/MainWindow.h"
 #include "core/QFGlobals.h"
+#include "framework/base/Clock.h"
 #include "framework/base/UserInterface.h"
+#include "monitor/EngineLock.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
+#include "monitor/SensorProperty.h"
 #include "support/EventLoopPoll.h"
 
 namespace {
@@ -121,6 +135,85 @@ void WhenEngineRuns(std::function<void()> then)
     });
 }
 
+// One sensor as an editor, the explorer or the device finder hands it over.
+QFServerDefintionRef Sensor(const QMap<int, QString>& properties)
+{
+    QFServerDefintionRef sensor = QFServerDefintion::Create();
+    for (auto it = properties.begin(); it != properties.end(); ++it)
+        sensor->SetProperty(it.key(), it.value());
+    return sensor;
+}
+
+void EditRepository(const QString& web, const QString& port)
+{
+    QFServerManager* engine = QFAppGlobals::theSeverWatcher;
+    const QString host = QUrl(web).authority();
+    engine->AddServer(Sensor({{SensorProperty::Kind, SensorKind::Apache},
+                              {SensorProperty::Name, QStringLiteral("Apache")},
+                              {SensorProperty::Address, QStringLiteral("http://admin:apache-pw@") + host}}));
+    engine->AddServer(Sensor({{SensorProperty::Kind, SensorKind::HTTPPing},
+                              {SensorProperty::Name, QStringLiteral("Page")},
+                              {SensorProperty::URL, QStringLiteral("http://web:url-pw@") + host + QStringLiteral("/page")},
+                              {SensorProperty::UserId, QStringLiteral("realm-user")},
+                              {SensorProperty::Password, QStringLiteral("realm-pw")}}));
+    QFServerDefintionRef tcp = Sensor({{SensorProperty::Kind, SensorKind::TCPWatcher},
+                                       {SensorProperty::Name, QStringLiteral("Port")},
+                                       {SensorProperty::Address, QStringLiteral("127.0.0.1")},
+                                       {SensorProperty::Port, QStringLiteral("1")}});
+    engine->AddServer(tcp);
+    engine->AddServer(Sensor({{SensorProperty::Kind, SensorKind::Undefined},
+                              {SensorProperty::Name, QStringLiteral("127.0.0.9")},
+                              {SensorProperty::Address, QStringLiteral("127.0.0.9")}}));
+    engine->AddServer(Sensor({{SensorProperty::Kind, SensorKind::Generic},
+                              {SensorProperty::Name, QStringLiteral("CPU \u00e9")},
+                              {SensorProperty::URL, web + QStringLiteral("/g.php")},
+                              {SensorProperty::Password, QStringLiteral("generic-pw")},
+                              {SensorProperty::Feature, QStringLiteral("cpu : CPU load")},
+                              {SensorProperty::ExpectedValue, QStringLiteral("42")}}));
+    // An editor's Save: the fields into the listed sensor, then AddServer.
+    tcp->SetProperty(SensorProperty::Name, QStringLiteral("Port renamed"));
+    tcp->SetProperty(SensorProperty::Port, port);
+    engine->AddServer(tcp);
+    // The board's "-" on the device finder's sensor.
+    MainWindow* board = MainWindow::Instance();
+    board->mySelectedWatcher = 3;
+    board->DeleteButton_Action();
+    Note(QStringLiteral("edited sensors=%1").arg(engine->GetServerList().size()));
+}
+
+// The settings and status of each listed sensor, one event each.
+void NoteSensors()
+{
+    static const QList<int> numbers = {SensorProperty::Name,     SensorProperty::Address, SensorProperty::Status,
+                                       SensorProperty::Kind,     SensorProperty::Port,    SensorProperty::UserId,
+                                       SensorProperty::Password, SensorProperty::URL,     SensorProperty::Feature,
+                                       SensorProperty::ExpectedValue};
+    QMutexLocker locker(&EngineLock());
+    for (const QFServerDefintionRef& sensor : QFAppGlobals::theSeverWatcher->GetServerList()) {
+        QJsonObject settings;
+        for (int number : numbers) {
+            if (sensor->HasProperty(number))
+                settings.insert(QString::number(number), sensor->GetProperty(number));
+        }
+        Note(QStringLiteral("sensor ") + QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)));
+    }
+}
+
+void ChurnRepository(App* app)
+{
+    QFServerDefintionRef sensor = Sensor({{SensorProperty::Name, QStringLiteral("0")}});
+    QFAppGlobals::theSeverWatcher->AddServer(sensor);
+    auto* timer = new QTimer(app);
+    QObject::connect(timer, &QTimer::timeout, app, [sensor] {
+        static int edits = 0;
+        sensor->SetProperty(SensorProperty::Name, QString::number(++edits));
+        QFAppGlobals::theSeverWatcher->AddServer(sensor);
+        std::printf("edit %d %.3f\n", edits, Clock::Microseconds() / 1000.0);
+        std::fflush(stdout);
+    });
+    timer->start(10);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -165,6 +258,23 @@ int main(int argc, char** argv)
             });
         } else if (scenario == QLatin1String("startup")) {
             WhenEngineRuns([app] { app->RequestQuit(0); });
+        } else if (scenario == QLatin1String("repository-edit")) {
+            WhenEngineRuns([app, arguments] {
+                EditRepository(arguments.value(0), arguments.value(1));
+                QTimer::singleShot(0, app, [app] { app->RequestQuit(0); });
+            });
+        } else if (scenario == QLatin1String("repository-list")) {
+            WhenEngineRuns([app] {
+                PollOnEventLoop(app, 10, 0, [app] {
+                    if (QFAppGlobals::theSeverWatcher->PassesCompleted() < 1)
+                        return false;
+                    NoteSensors();
+                    app->RequestQuit(0);
+                    return true;
+                });
+            });
+        } else if (scenario == QLatin1String("repository-churn")) {
+            WhenEngineRuns([app] { ChurnRepository(app); });
         } else if (scenario == QLatin1String("feature-list")) {
             WhenEngineRuns([app, arguments] {
                 app->DispatchMenuCommand(QStringLiteral("RepositoryGenericSensorInspector"));
@@ -179,6 +289,14 @@ int main(int argc, char** argv)
     });
     if (scenario == QLatin1String("quit-in-welcome"))
         welcome.onShown = [app] { QTimer::singleShot(100, app, [app] { app->RequestQuit(0); }); };
+    if (scenario == QLatin1String("repository-list")) {
+        welcome.onShown = [] {
+            QFServerManager* engine = QFAppGlobals::theSeverWatcher;
+            Note(QStringLiteral("listed at welcome sensors=%1 running=%2")
+                     .arg(engine->GetServerList().size())
+                     .arg(Flag(engine->HasRun())));
+        };
+    }
     if (scenario == QLatin1String("documents"))
         app->OpenDocumentsWhenOpened(arguments);
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 #include "board/ApacheServerpropertiesWindow.h"
@@ -308,4 +309,33 @@ TEST_F(EditFlowTest, EverySheetOpeningStartsFromTheLayout)
     myBoard->DoEditWatcher(sensor, myBoard.get());
     EXPECT_TRUE(second.AllRun());
     EXPECT_EQ(sensor->GetProperty(SensorProperty::Name), QStringLiteral("stored"));
+}
+
+TEST_F(EditFlowTest, EverySavedEditAndRemovalIsToldToTheEnginesObserverAndACancelIsNot)
+{
+    int told = 0;
+    Engine().SetSettingsObserver([&told] { ++told; });
+    QFServerDefintionRef sensor = AddSensor(QStringLiteral("Port"));
+    told = 0;
+
+    ModalScript save;
+    save.Then(FillAndSave);
+    myBoard->DoEditWatcher(sensor, myBoard.get());
+    ASSERT_TRUE(save.AllRun());
+    EXPECT_EQ(told, 1) << "a saved edit of a listed sensor";
+
+    ModalScript cancel;
+    cancel.Then(CancelSheet);
+    myBoard->DoEditWatcher(sensor, myBoard.get());
+    ASSERT_TRUE(cancel.AllRun());
+    EXPECT_EQ(told, 1) << "a cancelled edit";
+
+    myBoard->Canvas1_MouseDown(10, 10);
+    QTest::mouseClick(myBoard->DeleteButton, Qt::LeftButton);
+    EXPECT_EQ(SensorCount(), 0);
+    EXPECT_EQ(told, 2) << "the board's remove";
+    // "-" past the end removes nothing, and tells nobody.
+    QTest::mouseClick(myBoard->DeleteButton, Qt::LeftButton);
+    EXPECT_EQ(told, 2);
+    Engine().SetSettingsObserver(nullptr);
 }

@@ -2,11 +2,14 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "core/XMLDictionary.h"
 #include "framework/base/Collection.h"
@@ -489,4 +492,34 @@ TEST(XMLDictionaryFiles, MissingOversizedAndUnwritableFilesAnswerFalse)
     WriteFile(path, QByteArray(100000, 'z'));
     ASSERT_TRUE(XMLDictionary::SaveXML(d, path, true));
     EXPECT_EQ(QString::fromUtf8(ReadFile(path)), XMLDictionary::ExportXMLString(d));
+}
+
+TEST(XMLDictionaryFiles, ASaveCutShortFailsWithItsReasonAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.plist"));
+    DictionaryRef old = Dictionary::Create();
+    old->SetValue(QStringLiteral("k"), QStringLiteral("old"));
+    ASSERT_TRUE(XMLDictionary::SaveXML(old, path, true));
+    const QByteArray before = ReadFile(path);
+
+    // No file may grow past the old one's size: the write stops short, as
+    // on a disk that fills up (root included).
+    DictionaryRef larger = Dictionary::Create();
+    larger->SetValue(QStringLiteral("k"), QString(4096, QLatin1Char('n')));
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = original;
+    small.rlim_cur = static_cast<rlim_t>(before.size());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool saved = XMLDictionary::SaveXML(larger, path, true, std::nullopt, &error);
+    setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"x.plist"}) << "no cut file is left";
 }
