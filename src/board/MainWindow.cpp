@@ -216,6 +216,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     FrameworkApplication* app = FrameworkApplication::Instance();
     if (app && !app->IsQuitting()) {
         event->ignore();
+        // The window manager may draw a close button although the board asks
+        // for none: using it quits, as Quit does. The board's own close (and
+        // Cmd-W) leaves it open.
+        if (event->spontaneous())
+            QMetaObject::invokeMethod(app, [app] { app->RequestQuit(0); }, Qt::QueuedConnection);
         return;
     }
     Timer1->stop();

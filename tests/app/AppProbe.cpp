@@ -7,6 +7,8 @@
 //   no-logo          the logo picture is missing
 //   command <name>   choose the menu item once start-up is complete, then quit
 //   documents <path>...  hand the files over as the command line would
+//   close-board      close the status board as the window manager's close
+//                    button does, once the polling thread is running
 //   feature-list <url>   ask the explorer for url's feature list, print
 //                    "request started", and quit on SIGTERM like the program
 // The run ends as the program's does (_EndProgram), and the report is
@@ -18,6 +20,9 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QCloseEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <cstdio>
 
 #include "RecordingReportForms.h"
@@ -29,6 +34,7 @@
 #include "app/WelcomeWindow.h"
 #include "core/QFAppGlobalsIcons.h"
 #include "board/FeatureListRequest.h"
+#include "board/MainWindow.h"
 #include "board/GenericSensorInspectorWindow.h"
 #include "core/QFGlobals.h"
 #include "framework/base/UserInterface.h"
@@ -165,6 +171,15 @@ int main(int argc, char** argv)
             });
         } else if (scenario == QLatin1String("startup")) {
             WhenEngineRuns([app] { app->RequestQuit(0); });
+        } else if (scenario == QLatin1String("close-board")) {
+            WhenEngineRuns([] {
+                // The close request as the platform delivers a window
+                // manager's: a spontaneous close event to the window.
+                QCloseEvent request;
+                QSpontaneKeyEvent::setSpontaneous(&request);
+                QCoreApplication::sendEvent(MainWindow::Instance()->windowHandle(), &request);
+                Note(QStringLiteral("board close requested %1").arg(Flag(request.isAccepted())));
+            });
         } else if (scenario == QLatin1String("feature-list")) {
             WhenEngineRuns([app, arguments] {
                 app->DispatchMenuCommand(QStringLiteral("RepositoryGenericSensorInspector"));
