@@ -435,7 +435,10 @@ void MainWindow::RepaintCanvas(Graphics& g)
     ScrollBar1->setMaximum(qMax(0, (count() - 1) * kTileHeight));
     const int offset = ScrollBar1->value();
 
-    QImage offscreen = Graphics::NewPicture(width, height);
+    // Drawn at the screen's density, so the tiles are as sharp as the text
+    // around them.
+    const qreal ratio = g.DevicePixelRatio();
+    QImage offscreen = Graphics::NewPicture(width, height, ratio);
     {
         Graphics canvas(offscreen);
         if (count() == 0) {
@@ -443,8 +446,9 @@ void MainWindow::RepaintCanvas(Graphics& g)
             const int x = static_cast<int>(width / 2.0 - canvas.StringWidth(kEmptyHint) / 2.0);
             canvas.DrawString(kEmptyHint, x, static_cast<int>(height / 2.0));
         } else if (columnWidth > 0) {
-            if (myTilePicture.size() != QSize(columnWidth, kTileHeight))
-                myTilePicture = Graphics::NewPicture(columnWidth, kTileHeight);
+            if (myTilePicture.deviceIndependentSize() != QSizeF(columnWidth, kTileHeight) ||
+                myTilePicture.devicePixelRatio() != ratio)
+                myTilePicture = Graphics::NewPicture(columnWidth, kTileHeight, ratio);
             for (int i = 0; i < count(); ++i) {
                 const int row = i / myColCount;
                 if (row * kTileHeight + kTileHeight - offset <= 0)

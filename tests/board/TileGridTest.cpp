@@ -383,3 +383,29 @@ INSTANTIATE_TEST_SUITE_P(OneAndFiveColumns, BoardScrolling, ::testing::Values(1,
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "Columns";
                          });
+
+// On a dense screen the board composes its tiles at the screen's ratio: the
+// same grid, each logical pixel drawn with 2 x 2 pixels, frames included.
+TEST_F(TileGridTest, AtDevicePixelRatioTwoTheGridIsDrawnWithTwiceThePixels)
+{
+    AddSensors(3);
+    myBoard->Canvas1_MouseDown(5, 90);
+    const QImage plain = Render(*myBoard);
+    QImage dense = Graphics::NewPicture(kCanvasWidth, kCanvasHeight, 2.0);
+    {
+        Graphics g(dense);
+        myBoard->RepaintCanvas(g);
+    }
+    ASSERT_EQ(dense.size(), QSize(2 * kCanvasWidth, 2 * kCanvasHeight));
+    for (int i = 0; i < 3; ++i) {
+        const QRect tile = myBoard->TileRect(i, kCanvasWidth);
+        const QColor frame = FrameOf(plain, tile);
+        EXPECT_EQ(frame, i == 1 ? kSelected : kOther);
+        // The frame's corner pixel and the whole 2 x 2 block around it.
+        const QPoint corner(2 * (tile.left() + 2), 2 * (tile.top() + 2));
+        for (const QPoint& d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+            EXPECT_EQ(At(dense, corner.x() + d.x(), corner.y() + d.y()), frame) << "tile " << i;
+        EXPECT_EQ(At(dense, corner.x() + 2, corner.y() + 2), kWhite) << "tile " << i;
+    }
+    EXPECT_EQ(At(dense, 200, 2 * 300), kWhite);
+}
