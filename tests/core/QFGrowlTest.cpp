@@ -102,6 +102,25 @@ private:
     QStringList myFolders;
 };
 
+// A run that has said nothing yet, with a preference store that holds no
+// "growlPath", on a machine whose default folder has no tool.
+class NoticesOfANewRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (DefaultFolderHasATool())
+            GTEST_SKIP() << "this machine has a growlnotify in /usr/local/bin/, which takes precedence";
+        QFGrowl::ForgetMissingToolReport();
+        prefs = std::make_shared<QFAppPreferences>();
+        QFGlobals::SetPreferences(prefs);
+    }
+    void TearDown() override { QFGlobals::SetPreferences(nullptr); }
+
+    TempHome home;
+    RecordingUserInterface ui;
+    std::shared_ptr<QFAppPreferences> prefs;
+};
+
 }  // namespace
 
 TEST(QFGrowl, TheFolderRuleAndTheCommandLines)
@@ -287,15 +306,8 @@ TEST(QFGrowl, TheDefaultFolderWithoutAToolGivesWayToTheShippedOne)
     EXPECT_FALSE(growl.IsGrowlAvailable(dir.path()));
 }
 
-TEST(QFGrowl, WithNoFolderStoredANoticeReachesNotifySendThroughTheShippedTool)
+TEST_F(NoticesOfANewRun, WithNoFolderStoredANoticeReachesNotifySendThroughTheShippedTool)
 {
-    if (DefaultFolderHasATool())
-        GTEST_SKIP() << "this machine has a growlnotify in /usr/local/bin/, which takes precedence";
-    TempHome home;
-    RecordingUserInterface ui;
-    QFGrowl::ForgetMissingToolReport();
-    auto prefs = std::make_shared<QFAppPreferences>();
-    QFGlobals::SetPreferences(prefs);
     QTemporaryDir dir;
     const QString record = dir.filePath(QStringLiteral("record"));
     WriteRecorder(dir.filePath(QStringLiteral("notify-send")), record);
@@ -308,18 +320,10 @@ TEST(QFGrowl, WithNoFolderStoredANoticeReachesNotifySendThroughTheShippedTool)
                                                   QStringLiteral("Glimwater"), message}));
     EXPECT_FALSE(AnyMarker(dir.path()));
     EXPECT_TRUE(ui.Messages().isEmpty());
-    QFGlobals::SetPreferences(nullptr);
 }
 
-TEST(QFGrowl, NoToolAnywhereIsSaidOncePerRunWithWhereItWasLookedFor)
+TEST_F(NoticesOfANewRun, NoToolAnywhereIsSaidOncePerRunWithWhereItWasLookedFor)
 {
-    if (DefaultFolderHasATool())
-        GTEST_SKIP() << "this machine has a growlnotify in /usr/local/bin/";
-    TempHome home;
-    RecordingUserInterface ui;
-    QFGrowl::ForgetMissingToolReport();
-    auto prefs = std::make_shared<QFAppPreferences>();
-    QFGlobals::SetPreferences(prefs);
     QTemporaryDir shipped;
     NotifierShippedIn growl({shipped.path()});
 
@@ -341,5 +345,4 @@ TEST(QFGrowl, NoToolAnywhereIsSaidOncePerRunWithWhereItWasLookedFor)
     prefs->SetProperty(QStringLiteral("growlPath"), shipped.path());
     growl.ShowNotification(QStringLiteral("DOWN since: 4"));
     EXPECT_TRUE(ui.Messages().isEmpty());
-    QFGlobals::SetPreferences(nullptr);
 }
