@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Norvane and starts it. With NORVANE_PREFIX
+# Installs what is missing, builds Norvane and starts it. Only the program
+# and what it ships (the manual, the notifier tool, the desktop files) are
+# built; scripts/test.sh builds the tests and benchmarks. With NORVANE_PREFIX
 # set, the program is installed under that folder first (cmake --install)
 # and the installed copy is started instead of the one in the build tree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh"
+NORVANE_BUILD_TARGETS=norvane "$root/scripts/build.sh"
 build=${NORVANE_BUILD_DIR:-$root/build}
 program="$build/bin/norvane"
 if [ ! -x "$program" ]; then

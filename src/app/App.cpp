@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
@@ -31,6 +32,8 @@
 namespace {
 
 // Start-up.
+const QString kProgramIcon = QStringLiteral(":/app/norvane.png");
+const QString kDesktopFileName = QStringLiteral("norvane");
 constexpr int kEnginePriority = 4;
 constexpr int kEngineDelayMs = 5000;
 
@@ -110,6 +113,12 @@ App::App(int& argc, char** argv) : FrameworkApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Norvane"));
     setApplicationVersion(ShortVersion());
+    // Every window carries the icon the desktop file names, so the taskbar
+    // and the window switcher show it; the desktop file's name ties the
+    // windows to that entry.
+    Q_INIT_RESOURCE(norvane_app);
+    setWindowIcon(QIcon(kProgramIcon));
+    setDesktopFileName(kDesktopFileName);
 }
 
 App::~App()

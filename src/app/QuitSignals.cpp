@@ -10,6 +10,10 @@
 
 namespace {
 
+// Asked to end by the session (SIGTERM), the terminal (SIGINT) or a
+// terminal that went away (SIGHUP).
+const int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 int thePipe[2] = {-1, -1};
 
 extern "C" void NoteQuitSignal(int)
@@ -38,16 +42,16 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent)
         return;
     myNotifier = new QSocketNotifier(thePipe[0], QSocketNotifier::Read, this);
     connect(myNotifier, &QSocketNotifier::activated, this, &QuitSignals::Pipe_Activated);
-    SetHandler(SIGTERM, NoteQuitSignal);
-    SetHandler(SIGINT, NoteQuitSignal);
+    for (const int signalNumber : kQuitSignals)
+        SetHandler(signalNumber, NoteQuitSignal);
 }
 
 QuitSignals::~QuitSignals()
 {
     if (!myNotifier)
         return;
-    SetHandler(SIGTERM, SIG_DFL);
-    SetHandler(SIGINT, SIG_DFL);
+    for (const int signalNumber : kQuitSignals)
+        SetHandler(signalNumber, SIG_DFL);
 }
 
 void QuitSignals::Pipe_Activated()

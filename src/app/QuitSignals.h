@@ -1,4 +1,4 @@
-// Turns SIGTERM and SIGINT into the application's quit sequence. The
+// Turns SIGTERM, SIGINT and SIGHUP into the application's quit sequence. The
 // handler only writes a byte to a pipe; the event loop reads it and quits,
 // so no Qt call is ever made inside the signal handler.
 #pragma once

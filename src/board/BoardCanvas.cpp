@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "board/MainWindow.h"
 #include "framework/draw/Graphics.h"
@@ -40,4 +41,10 @@ void BoardCanvas::mouseMoveEvent(QMouseEvent* event)
         return;
     const QPoint p = event->position().toPoint();
     myBoard->Canvas1_MouseDrag(p.x(), p.y(), event->modifiers());
+}
+
+void BoardCanvas::wheelEvent(QWheelEvent* event)
+{
+    myBoard->Canvas1_MouseWheel(event->angleDelta().y());
+    event->accept();
 }

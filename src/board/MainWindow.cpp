@@ -1,6 +1,7 @@
 #include "board/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDrag>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +12,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "board/ApacheServerpropertiesWindow.h"
@@ -66,6 +69,8 @@ const QColor kSelectedFrameColor(0x66, 0x66, 0x66);
 const QColor kFrameColor(0xBB, 0xBB, 0xBB);
 
 const int kRefreshMilliseconds = 500;
+// One notch of a mouse wheel, in eighths of a degree, scrolls one tile row.
+const int kWheelNotch = 120;
 const int kPageStep = MainWindow::kTileHeight;
 const int kMaxColumns = 5;
 const QSize kContentSize(305, 365);
@@ -145,6 +150,7 @@ MainWindow::MainWindow() : FrameworkWindow(Style::Document), myAnchors(kContentS
     connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBar1_ValueChanged(); });
 
     myContent->installEventFilter(this);
+    ScrollBar1->installEventFilter(this);
     const int menuHeight = WindowMenuBar() ? WindowMenuBar()->sizeHint().height() : 0;
     setMinimumSize(kContentSize.width(), kContentSize.height() + menuHeight);
     resize(kContentSize.width(), kContentSize.height() + menuHeight);
@@ -210,6 +216,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     FrameworkApplication* app = FrameworkApplication::Instance();
     if (app && !app->IsQuitting()) {
         event->ignore();
+        // The window manager may draw a close button although the board asks
+        // for none: using it quits, as Quit does. The board's own close (and
+        // Cmd-W) leaves it open.
+        if (event->spontaneous())
+            QMetaObject::invokeMethod(app, [app] { app->RequestQuit(0); }, Qt::QueuedConnection);
         return;
     }
     Timer1->stop();
@@ -220,7 +231,32 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == myContent && event->type() == QEvent::Resize)
         myAnchors.Apply(myContent->size());
+    // The scroll bar's own wheel and page steps would move a pixel or one
+    // row at a time; over the board they move as the tiles do.
+    if (watched == ScrollBar1 && event->type() == QEvent::Wheel) {
+        Canvas1_MouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+        return true;
+    }
+    if (watched == ScrollBar1 && event->type() == QEvent::KeyPress &&
+        KeyDown(static_cast<QKeyEvent*>(event)->key()))
+        return true;
     return FrameworkWindow::eventFilter(watched, event);
+}
+
+// A wheel turned over the canvas or the buttons reaches the window.
+void MainWindow::wheelEvent(QWheelEvent* event)
+{
+    Canvas1_MouseWheel(event->angleDelta().y());
+    event->accept();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (KeyDown(event->key())) {
+        event->accept();
+        return;
+    }
+    FrameworkWindow::keyPressEvent(event);
 }
 
 // Refresh
@@ -393,7 +429,10 @@ void MainWindow::RepaintCanvas(Graphics& g)
     ScrollBar1->setMaximum(qMax(0, (count() - 1) * kTileHeight));
     const int offset = ScrollBar1->value();
 
-    QImage offscreen = Graphics::NewPicture(width, height);
+    // Drawn at the screen's density, so the tiles are as sharp as the text
+    // around them.
+    const qreal ratio = g.DevicePixelRatio();
+    QImage offscreen = Graphics::NewPicture(width, height, ratio);
     {
         Graphics canvas(offscreen);
         if (count() == 0) {
@@ -401,8 +440,9 @@ void MainWindow::RepaintCanvas(Graphics& g)
             const int x = static_cast<int>(width / 2.0 - canvas.StringWidth(kEmptyHint) / 2.0);
             canvas.DrawString(kEmptyHint, x, static_cast<int>(height / 2.0));
         } else if (columnWidth > 0) {
-            if (myTilePicture.size() != QSize(columnWidth, kTileHeight))
-                myTilePicture = Graphics::NewPicture(columnWidth, kTileHeight);
+            if (myTilePicture.deviceIndependentSize() != QSizeF(columnWidth, kTileHeight) ||
+                myTilePicture.devicePixelRatio() != ratio)
+                myTilePicture = Graphics::NewPicture(columnWidth, kTileHeight, ratio);
             for (int i = 0; i < count(); ++i) {
                 const int row = i / myColCount;
                 if (row * kTileHeight + kTileHeight - offset <= 0)
@@ -424,6 +464,47 @@ void MainWindow::RepaintCanvas(Graphics& g)
 void MainWindow::ScrollBar1_ValueChanged()
 {
     Canvas1->update();
+}
+
+// Every step goes through the scroll bar, which keeps the offset within the
+// range the last paint set.
+void MainWindow::ScrollBy(qint64 pixels)
+{
+    const qint64 target = std::clamp<qint64>(ScrollBar1->value() + pixels, ScrollBar1->minimum(),
+                                             ScrollBar1->maximum());
+    ScrollBar1->setValue(static_cast<int>(target));
+}
+
+void MainWindow::Canvas1_MouseWheel(int angleDelta)
+{
+    // A wheel that turns in finer steps than notches adds up to the same
+    // distance; turning it away from the user scrolls up.
+    const qint64 turned = -static_cast<qint64>(angleDelta) * kTileHeight + myWheelRest;
+    const qint64 pixels = turned / kWheelNotch;
+    myWheelRest = static_cast<int>(turned % kWheelNotch);
+    if (pixels != 0)
+        ScrollBy(pixels);
+}
+
+bool MainWindow::KeyDown(int key)
+{
+    const int page = qMax(1, Canvas1->height() / kTileHeight) * kTileHeight;
+    switch (key) {
+    case Qt::Key_PageDown:
+        ScrollBy(page);
+        return true;
+    case Qt::Key_PageUp:
+        ScrollBy(-page);
+        return true;
+    case Qt::Key_Home:
+        ScrollBar1->setValue(ScrollBar1->minimum());
+        return true;
+    case Qt::Key_End:
+        ScrollBar1->setValue(ScrollBar1->maximum());
+        return true;
+    default:
+        return false;
+    }
 }
 
 int MainWindow::GetClickedIndex(int x, int y) const

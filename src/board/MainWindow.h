@@ -69,6 +69,12 @@ public:
     void BevelButton1_Action(int menuValue);
     void DeleteButton_Action();
     void ScrollBar1_ValueChanged();
+    // The mouse wheel and the paging keys over the board move the scroll
+    // bar's value: a notch (an angle of 120) by one tile row, Page Up and
+    // Page Down by the whole rows the canvas shows, Home and End to either
+    // end. Answers whether the key is one of them.
+    void Canvas1_MouseWheel(int angleDelta);
+    bool KeyDown(int key);
 
     void EnableMenuItems() override;
 
@@ -94,6 +100,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Runs a drag the board made until it is dropped or abandoned.
     virtual void RunDrag(QDrag* drag);
 
@@ -102,9 +110,12 @@ private:
     void BevelButton1_Pressed();
     void AddMenuHandlers();
     int ColumnWidth(int canvasWidth) const;
+    void ScrollBy(qint64 pixels);
 
     QWidget* myContent = nullptr;
     ControlAnchors myAnchors;
     QImage myTilePicture;  // reused from tile to tile within a paint
     int myEditDepth = 0;
+    // What a wheel turned short of a whole pixel, in 120ths of a pixel.
+    int myWheelRest = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <cerrno>
 #include <fcntl.h>
@@ -10,7 +11,9 @@
 #include <unistd.h>
 
 #include "core/XMLDictionary.h"
+#include "framework/base/Clock.h"
 #include "framework/base/ProgramFolders.h"
+#include "framework/base/UserInterface.h"
 
 namespace {
 
@@ -18,6 +21,15 @@ const QString kNoFileName = QStringLiteral("--");
 // Like the record stores: the settings are the user's alone.
 constexpr QFileDevice::Permissions kFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr int kFolderLockWaitMs = 2000;
+const QString kKeptAside = QStringLiteral(
+    "Norvane could not read its preference file \"%1\" and starts with default settings. "
+    "The unreadable file was kept as \"%2\".");
+const QString kNotKeptAside = QStringLiteral(
+    "Norvane could not read its preference file \"%1\" and starts with default settings. "
+    "The unreadable file could not be kept aside and is replaced.");
+const QString kAsideMark = QStringLiteral("-unreadable-");
+const QString kAsideDate = QStringLiteral("yyyyMMdd-HHmmss");
+constexpr int kAsideNameTries = 100;
 
 // Serialises the read-change-write cycle with every other store on the same
 // folder, in this process or another (two instances of the program), so no
@@ -95,12 +107,43 @@ void QFPreferences::SetProperty(const QString& key, const Variant& value)
 
 void QFPreferences::Constructor()
 {
-    std::lock_guard lock(myMutex);
-    FolderLock folderLock(ProgramFolders::PreferencesFolder());
-    if (Load())
-        return;
-    if (Save())
-        Load();
+    QString notice;
+    {
+        std::lock_guard lock(myMutex);
+        FolderLock folderLock(ProgramFolders::PreferencesFolder());
+        if (Load())
+            return;
+        notice = KeepUnreadableFileAside();
+        if (Save())
+            Load();
+    }
+    // Told once the store is whole and no lock is held while the box waits.
+    if (!notice.isEmpty())
+        Ui::MsgBox(notice);
+}
+
+QString QFPreferences::KeepUnreadableFileAside() const
+{
+    const QString path = GetPreferencesFilePath();
+    const QFileInfo file(path);
+    // No file, or an empty one, holds nothing to lose.
+    if (!file.exists() && !file.isSymLink())
+        return QString();
+    if (file.isFile() && file.size() == 0)
+        return QString();
+    const QString stem = file.path() + QLatin1Char('/') + file.completeBaseName() + kAsideMark +
+                         Clock::Now().toString(kAsideDate);
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    // An earlier copy is never replaced.
+    for (int n = 1; n <= kAsideNameTries; ++n) {
+        const QString aside = stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + suffix;
+        if (QFileInfo(aside).exists() || QFileInfo(aside).isSymLink())
+            continue;
+        if (QFile::rename(path, aside))
+            return kKeptAside.arg(path, aside);
+        break;
+    }
+    return kNotKeptAside.arg(path);
 }
 
 bool QFPreferences::Load()

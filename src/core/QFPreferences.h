@@ -26,7 +26,8 @@ public:
     // step are not reported (the value stays in memory).
     virtual void SetProperty(const QString& key, const Variant& value);
     // Brings memory and file into line: loads the file, or replaces a
-    // missing or unreadable one with the (empty) store.
+    // missing or unreadable one with the (empty) store. An unreadable file
+    // is first kept aside under a dated name, and the user is told.
     virtual void Constructor();
     // Merges the file into memory; false, memory unchanged, when it cannot
     // be read or is not an accepted property list.
@@ -58,6 +59,11 @@ private:
         bool operator==(const FileStamp&) const = default;
     };
     static FileStamp StampOf(const QString& path);
+
+    // Moves a file that holds something but could not be read to a dated
+    // name beside it, so that starting afresh loses none of it; answers
+    // what to tell the user (empty when there was nothing to keep).
+    QString KeepUnreadableFileAside() const;
 
     // The file as memory last took it in or wrote it out; a file with
     // another stamp was changed by someone else since.

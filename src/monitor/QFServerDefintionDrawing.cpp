@@ -86,12 +86,14 @@ QString RequestsText(double requests)
 }
 
 // The common frame every kind's tile is painted in: an off-screen picture of
-// the surface's size, rows at the pitch of the picture's font, the status
-// strip on the right, and one copy onto the surface at the end.
+// the surface's size and density, rows at the pitch of the picture's font,
+// the status strip on the right, and one copy onto the surface at the end.
 class TileFrame {
 public:
     explicit TileFrame(const Graphics& surface)
-        : myPicture(Graphics::NewPicture(surface.Width(), surface.Height()))
+        : myPicture(Graphics::NewPicture(surface.Width(), surface.Height(), surface.DevicePixelRatio()))
+        , myWidth(surface.Width())
+        , myHeight(surface.Height())
     {
         if (myPicture.isNull())
             return;
@@ -104,8 +106,8 @@ public:
 
     bool IsValid() const { return myGraphics != nullptr; }
     Graphics& G() { return *myGraphics; }
-    int Width() const { return myPicture.width(); }
-    int Height() const { return myPicture.height(); }
+    int Width() const { return myWidth; }
+    int Height() const { return myHeight; }
 
     void Title(const QString& title)
     {
@@ -155,6 +157,8 @@ private:
     int Baseline(int row) const { return row * myRowPitch; }
 
     QImage myPicture;
+    int myWidth;
+    int myHeight;
     std::unique_ptr<Graphics> myGraphics;
     int myRowPitch = 0;
 };

@@ -7,6 +7,8 @@
 //   no-logo          the logo picture is missing
 //   command <name>   choose the menu item once start-up is complete, then quit
 //   documents <path>...  hand the files over as the command line would
+//   close-board      close the status board as the window manager's close
+//                    button does, once the polling thread is running
 //   feature-list <url>   ask the explorer for url's feature list, print
 //                    "request started", and quit on SIGTERM like the program
 //   repository-edit <web> <port>  add a sensor of each kind (their servers on
@@ -28,6 +30,9 @@
 #include <QMutexLocker>
 #include <QToolButton>
 #include <QUrl>
+#include <QCloseEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <cstdio>
 
 #include "RecordingReportForms.h"
@@ -275,6 +280,15 @@ int main(int argc, char** argv)
             });
         } else if (scenario == QLatin1String("repository-churn")) {
             WhenEngineRuns([app] { ChurnRepository(app); });
+        } else if (scenario == QLatin1String("close-board")) {
+            WhenEngineRuns([] {
+                // The close request as the platform delivers a window
+                // manager's: a spontaneous close event to the window.
+                QCloseEvent request;
+                QSpontaneKeyEvent::setSpontaneous(&request);
+                QCoreApplication::sendEvent(MainWindow::Instance()->windowHandle(), &request);
+                Note(QStringLiteral("board close requested %1").arg(Flag(request.isAccepted())));
+            });
         } else if (scenario == QLatin1String("feature-list")) {
             WhenEngineRuns([app, arguments] {
                 app->DispatchMenuCommand(QStringLiteral("RepositoryGenericSensorInspector"));

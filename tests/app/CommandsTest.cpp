@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -229,6 +231,27 @@ TEST_F(Commands, ExplorerAndLegendComeToTheFront)
     EXPECT_TRUE(GenericSensorInspectorWindow::Instance()->isVisible());
     Choose("HelpStatusIcons");
     EXPECT_TRUE(HelpStatusIconsWindow::Instance()->isVisible());
+    GenericSensorInspectorWindow::Instance()->hide();
+    HelpStatusIconsWindow::Instance()->hide();
+}
+
+// The taskbar and the window switcher show the icon the desktop file
+// installs (Icon=norvane, resources/icons/norvane.png), on every window.
+TEST_F(Commands, WindowsCarryTheProgramsIcon)
+{
+    const QImage installed = QImage(QStringLiteral(NORVANE_SOURCE_DIR "/resources/icons/norvane.png"))
+                                 .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(installed.isNull());
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("norvane"));
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixmap(installed.size()).toImage().convertToFormat(QImage::Format_ARGB32), installed);
+    Choose("RepositoryGenericSensorInspector");
+    Choose("HelpStatusIcons");
+    const QList<QWidget*> windows = {MainWindow::Instance(), GenericSensorInspectorWindow::Instance(),
+                                     HelpStatusIconsWindow::Instance()};
+    for (QWidget* window : windows)
+        EXPECT_EQ(window->windowIcon().cacheKey(), icon.cacheKey()) << window->metaObject()->className();
     GenericSensorInspectorWindow::Instance()->hide();
     HelpStatusIconsWindow::Instance()->hide();
 }

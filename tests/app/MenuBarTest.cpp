@@ -1,4 +1,6 @@
+#include <QImage>
 #include <QMenu>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
@@ -185,4 +187,40 @@ TEST(MenuBar, ItemAccessorsFindTheirItemsInSubmenus)
     EXPECT_EQ(MenuItems::AddApacheServerStatus(), bar->FindItem("AddApacheServerStatus"));
     EXPECT_EQ(MenuItems::EditCopy(), bar->FindItem("EditCopy"));
     EXPECT_NE(MenuItems::AddTCPLatency(), nullptr);
+}
+
+// A separator is a plain line: its action has no text, and its place in the
+// shown menu looks exactly like a plain separator of a menu as wide (a text
+// would be drawn beside the line).
+TEST(MenuBar, MenusDrawTheirSeparatorsAsPlainLines)
+{
+    int seen = 0;
+    for (MenuItem* item : MenuBar1::Instance()->AllItems()) {
+        if (!item->IsMenu())
+            continue;
+        QMenu* menu = item->Menu();
+        menu->adjustSize();
+        const QImage image = menu->grab().toImage();
+        QMenu plain;
+        plain.addAction(QStringLiteral("above"));
+        QAction* line = plain.addSeparator();
+        plain.addAction(QStringLiteral("below"));
+        plain.setFixedWidth(menu->width());
+        const QImage plainImage = plain.grab().toImage();
+        const QRect plainPlace = plain.actionGeometry(line);
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                continue;
+            ++seen;
+            SCOPED_TRACE(action->objectName().toStdString());
+            EXPECT_TRUE(action->text().isEmpty());
+            // Qt leaves out a separator that ends a menu.
+            const QRect place = menu->actionGeometry(action);
+            if (place.isEmpty())
+                continue;
+            ASSERT_EQ(place.size(), plainPlace.size());
+            EXPECT_EQ(image.copy(place), plainImage.copy(plainPlace));
+        }
+    }
+    EXPECT_EQ(seen, 14);
 }

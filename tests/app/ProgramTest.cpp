@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
@@ -62,7 +63,7 @@ TEST_P(Program, EndsOnTheSignalThroughItsQuitSequence)
     EXPECT_EQ(LogTitles(LogFile()), (QStringList{"[started]", "[finished]"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInterrupt, Program, ::testing::Values(SIGTERM, SIGINT),
+INSTANTIATE_TEST_SUITE_P(TermInterruptAndHangUp, Program, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == SIGTERM ? std::string("SIGTERM") : std::string("SIGINT");
+                             return "SIG" + std::string(sigabbrev_np(info.param));
                          });

@@ -90,6 +90,24 @@ TEST_F(StartUp, LaterStartsShowNoMessage)
     EXPECT_EQ(LogTitles(LogFile()), (QStringList{"[started]", "[finished]", "[started]", "[finished]"}));
 }
 
+// The window manager's close button on the board quits as Quit does: the
+// quit sequence runs, the engine writes "[finished]", and the run ends 0.
+TEST_F(StartUp, ClosingTheBoardFromTheWindowManagerQuitsThroughTheQuitSequence)
+{
+    ASSERT_TRUE(RunAppProbe("startup", {}, Environment()).finished);  // past the first start's message
+    const ChildRun run = RunAppProbe("close-board", {}, Environment());
+    ASSERT_TRUE(run.finished) << Describe(run).toStdString();
+    SCOPED_TRACE(Describe(run).toStdString());
+    EXPECT_EQ(run.exitCode, 0);
+    const QStringList events = run.Events();
+    const int requested = Find(events, "board close requested");
+    ASSERT_GE(requested, 0);
+    EXPECT_GT(Find(events, "loop ended 0"), requested);
+    EXPECT_EQ(Find(events, "probe time-out"), -1);
+    EXPECT_EQ(Find(events, "feedback"), -1);
+    EXPECT_EQ(LogTitles(LogFile()), (QStringList{"[started]", "[finished]", "[started]", "[finished]"}));
+}
+
 TEST_F(StartUp, QuitWhileTheWelcomeWindowIsUpAsksForFeedback)
 {
     const ChildRun run = RunAppProbe("quit-in-welcome", {}, Environment());

@@ -295,3 +295,117 @@ TEST_F(TileGridTest, TheCanvasPaintsThroughItsPaintEvent)
     EXPECT_EQ(FrameOf(image, QRect(0, 80, 289, 80)), kOther);
     EXPECT_EQ(At(image, 100, 300), kWhite);
 }
+
+namespace {
+
+// One user step on the board and the offset it leaves.
+struct ScrollStep {
+    enum Kind { WheelOnCanvas, WheelOnScrollBar, KeyOnBoard, KeyOnScrollBar } kind;
+    int amount;  // the wheel's angle (120 a notch, positive away from the user), or the key
+    int offset;
+};
+
+void Perform(MainWindow& board, const ScrollStep& step)
+{
+    QWidget* target = nullptr;
+    switch (step.kind) {
+    case ScrollStep::WheelOnCanvas:
+    case ScrollStep::WheelOnScrollBar: {
+        target = step.kind == ScrollStep::WheelOnCanvas ? static_cast<QWidget*>(board.Canvas1) : board.ScrollBar1;
+        const QPointF at(target->width() / 2, target->height() / 2);
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, step.amount), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        return;
+    }
+    case ScrollStep::KeyOnBoard:
+        QTest::keyClick(&board, static_cast<Qt::Key>(step.amount));
+        return;
+    case ScrollStep::KeyOnScrollBar:
+        QTest::keyClick(board.ScrollBar1, static_cast<Qt::Key>(step.amount));
+        return;
+    }
+}
+
+class BoardScrolling : public TileGridTest, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// 40 sensors at the board's default size: the canvas shows 4 whole rows, and
+// the range counts sensors, (40 - 1) x 80, in any number of columns.
+TEST_P(BoardScrolling, WheelAndPagingKeysMoveTheOffsetByTileRows)
+{
+    const int columns = GetParam();
+    AddSensors(40);
+    myBoard->SetColumns(columns);
+    myBoard->show();
+    ASSERT_EQ(myBoard->Canvas1->size(), QSize(kCanvasWidth, kCanvasHeight));
+    Render(*myBoard);
+    ASSERT_EQ(myBoard->ScrollBar1->maximum(), 3120);
+
+    using S = ScrollStep;
+    const ScrollStep steps[] = {
+        {S::WheelOnCanvas, -120, 80},
+        {S::WheelOnScrollBar, -360, 320},
+        {S::WheelOnCanvas, -60, 360},  // a wheel with finer steps adds up
+        {S::WheelOnCanvas, -60, 400},
+        {S::WheelOnScrollBar, 120, 320},
+        {S::KeyOnBoard, Qt::Key_PageDown, 640},
+        {S::KeyOnScrollBar, Qt::Key_PageDown, 960},
+        {S::KeyOnBoard, Qt::Key_PageUp, 640},
+        {S::KeyOnBoard, Qt::Key_End, 3120},
+        {S::WheelOnCanvas, -120, 3120},
+        {S::KeyOnScrollBar, Qt::Key_PageDown, 3120},
+        {S::KeyOnScrollBar, Qt::Key_PageUp, 2800},
+        {S::KeyOnScrollBar, Qt::Key_Home, 0},
+        {S::WheelOnScrollBar, 120, 0},
+        {S::KeyOnBoard, Qt::Key_PageUp, 0},
+        {S::KeyOnScrollBar, Qt::Key_End, 3120},
+        {S::KeyOnBoard, Qt::Key_Home, 0},
+    };
+    int n = 0;
+    for (const ScrollStep& step : steps) {
+        Perform(*myBoard, step);
+        EXPECT_EQ(myBoard->ScrollBar1->value(), step.offset) << "step " << n;
+        // What is drawn follows the offset: the tile under the top-left
+        // corner is the first of the row scrolled to.
+        EXPECT_EQ(myBoard->GetClickedIndex(0, 0), step.offset / 80 * columns) << "step " << n;
+        ++n;
+    }
+    // At the end of the range in one column the last tile is at the top; in
+    // five the view lies past the last row.
+    myBoard->ScrollBar1->setValue(3120);
+    const QImage image = Render(*myBoard);
+    EXPECT_EQ(FrameOf(image, QRect(0, 0, kCanvasWidth / columns, 80)), columns == 1 ? kOther : kWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAndFiveColumns, BoardScrolling, ::testing::Values(1, 5),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Columns";
+                         });
+
+// On a dense screen the board composes its tiles at the screen's ratio: the
+// same grid, each logical pixel drawn with 2 x 2 pixels, frames included.
+TEST_F(TileGridTest, AtDevicePixelRatioTwoTheGridIsDrawnWithTwiceThePixels)
+{
+    AddSensors(3);
+    myBoard->Canvas1_MouseDown(5, 90);
+    const QImage plain = Render(*myBoard);
+    QImage dense = Graphics::NewPicture(kCanvasWidth, kCanvasHeight, 2.0);
+    {
+        Graphics g(dense);
+        myBoard->RepaintCanvas(g);
+    }
+    ASSERT_EQ(dense.size(), QSize(2 * kCanvasWidth, 2 * kCanvasHeight));
+    for (int i = 0; i < 3; ++i) {
+        const QRect tile = myBoard->TileRect(i, kCanvasWidth);
+        const QColor frame = FrameOf(plain, tile);
+        EXPECT_EQ(frame, i == 1 ? kSelected : kOther);
+        // The frame's corner pixel and the whole 2 x 2 block around it.
+        const QPoint corner(2 * (tile.left() + 2), 2 * (tile.top() + 2));
+        for (const QPoint& d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+            EXPECT_EQ(At(dense, corner.x() + d.x(), corner.y() + d.y()), frame) << "tile " << i;
+        EXPECT_EQ(At(dense, corner.x() + 2, corner.y() + 2), kWhite) << "tile " << i;
+    }
+    EXPECT_EQ(At(dense, 200, 2 * 300), kWhite);
+}

@@ -11,6 +11,7 @@
 #include "core/QFGlobals.h"
 #include "core/QFGrowl.h"
 #include "framework/base/Shell.h"
+#include "support/RecordingUserInterface.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -77,6 +78,47 @@ public:
 
 private:
     QByteArray myOld;
+};
+
+// The folder the build puts the shipped tool in, beside the test programs.
+const QString kShippedFolder = QStringLiteral(NORVANE_RUNTIME_DIR "/");
+const QString kDefaultTool = QStringLiteral("/usr/local/bin/growlnotify");
+
+bool DefaultFolderHasATool()
+{
+    const QFileInfo tool(kDefaultTool);
+    return tool.isFile() && tool.isExecutable();
+}
+
+// A notifier whose shipped folders are the test's own.
+class NotifierShippedIn : public QFGrowl {
+public:
+    explicit NotifierShippedIn(QStringList folders) : myFolders(std::move(folders)) {}
+
+protected:
+    QStringList ShippedToolFolders() const override { return myFolders; }
+
+private:
+    QStringList myFolders;
+};
+
+// A run that has said nothing yet, with a preference store that holds no
+// "growlPath", on a machine whose default folder has no tool.
+class NoticesOfANewRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (DefaultFolderHasATool())
+            GTEST_SKIP() << "this machine has a growlnotify in /usr/local/bin/, which takes precedence";
+        QFGrowl::ForgetMissingToolReport();
+        prefs = std::make_shared<QFAppPreferences>();
+        QFGlobals::SetPreferences(prefs);
+    }
+    void TearDown() override { QFGlobals::SetPreferences(nullptr); }
+
+    TempHome home;
+    RecordingUserInterface ui;
+    std::shared_ptr<QFAppPreferences> prefs;
 };
 
 }  // namespace
@@ -237,4 +279,70 @@ TEST(QFGrowl, AToolThatHangsIsNotAvailableAfterTwoSeconds)
     EXPECT_FALSE(QFGrowl().IsGrowlAvailable(dir.path()));
     EXPECT_GE(clock.elapsed(), 1900);
     EXPECT_LT(clock.elapsed(), 6000);
+}
+
+TEST(QFGrowl, TheDefaultFolderWithoutAToolGivesWayToTheShippedOne)
+{
+    if (DefaultFolderHasATool())
+        GTEST_SKIP() << "this machine has a growlnotify in /usr/local/bin/, which takes precedence";
+    QFGrowl growl;
+    // Never stored, stored empty, and the preferences window's Default
+    // Location (with or without its final "/").
+    for (const char* folder : {"", "/usr/local/bin/", "/usr/local/bin"}) {
+        QStringList searched;
+        bool found = false;
+        EXPECT_EQ(growl.FolderInForce(QString::fromUtf8(folder), &searched, &found), kShippedFolder) << folder;
+        EXPECT_TRUE(found);
+        EXPECT_EQ(searched.first(), kDefaultTool);
+        EXPECT_EQ(searched.last(), kShippedFolder + QStringLiteral("growlnotify"));
+        EXPECT_TRUE(growl.IsGrowlAvailable(QString::fromUtf8(folder))) << folder;
+    }
+    EXPECT_EQ(QFGrowl::NotificationCommandLine(growl.FolderInForce(QString()), QStringLiteral("DOWN since: x")),
+              QStringLiteral("nohup '") + kShippedFolder + QStringLiteral("growlnotify' -n Glimwater -s -m 'DOWN since: x'&"));
+
+    // A folder of the user's own is taken as it is, tool or not.
+    QTemporaryDir dir;
+    EXPECT_EQ(growl.FolderInForce(dir.path()), dir.path() + QLatin1Char('/'));
+    EXPECT_FALSE(growl.IsGrowlAvailable(dir.path()));
+}
+
+TEST_F(NoticesOfANewRun, WithNoFolderStoredANoticeReachesNotifySendThroughTheShippedTool)
+{
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("record"));
+    WriteRecorder(dir.filePath(QStringLiteral("notify-send")), record);
+    ScopedPath path(dir.path());
+
+    const QString message = HostileMessage(dir.path());
+    QFGrowl().ShowNotification(message);
+    EXPECT_EQ(WaitForRecord(record), (QStringList{QStringLiteral("--app-name=Glimwater"),
+                                                  QStringLiteral("--expire-time=0"), QStringLiteral("--"),
+                                                  QStringLiteral("Glimwater"), message}));
+    EXPECT_FALSE(AnyMarker(dir.path()));
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+TEST_F(NoticesOfANewRun, NoToolAnywhereIsSaidOncePerRunWithWhereItWasLookedFor)
+{
+    QTemporaryDir shipped;
+    NotifierShippedIn growl({shipped.path()});
+
+    EXPECT_FALSE(growl.IsGrowlAvailable(QString()));
+    EXPECT_TRUE(ui.Messages().isEmpty());  // the preferences window shows its own hint
+
+    growl.ShowNotification(QStringLiteral("DOWN since: 1"));
+    growl.ShowNotification(QStringLiteral("UP since: 2"));
+    NotifierShippedIn(QStringList{shipped.path()}).ShowNotification(QStringLiteral("DOWN since: 3"));
+    ASSERT_EQ(ui.Messages().size(), 1);
+    const QString said = ui.Messages().first();
+    EXPECT_TRUE(said.contains(kDefaultTool)) << said.toStdString();
+    EXPECT_TRUE(said.contains(shipped.path() + QStringLiteral("/growlnotify"))) << said.toStdString();
+
+    // A folder the user set is not looked past, and its missing tool is the
+    // preferences window's to point out.
+    QFGrowl::ForgetMissingToolReport();
+    ui.Clear();
+    prefs->SetProperty(QStringLiteral("growlPath"), shipped.path());
+    growl.ShowNotification(QStringLiteral("DOWN since: 4"));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }

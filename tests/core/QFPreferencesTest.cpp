@@ -14,6 +14,8 @@
 #include "core/QFGlobals.h"
 #include "core/XMLDictionary.h"
 #include "framework/base/Shell.h"
+#include "support/FixedClock.h"
+#include "support/RecordingUserInterface.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -78,22 +80,62 @@ TEST(QFPreferences, TheFileIsReadableByItsOwnerOnly)
     EXPECT_EQ(QFAppPreferences().GetProperty(QStringLiteral("k")), QVariant(QStringLiteral("v")));
 }
 
-TEST(QFPreferences, AnUnreadableFileIsReplacedByAnEmptyStore)
+// Before starting from empty, a file that holds anything is kept aside under
+// a dated name and the user is told once, with both names; the reader
+// itself stays strict.
+TEST(QFPreferences, AnUnreadableFileIsKeptAsideAndReplacedByAnEmptyStore)
 {
     const QByteArray cases[] = {
         "this is not XML",
-        "",
         "<?xml version=\"1.0\"?><plist version=\"2.0\"><dict><key>k</key><string>v</string></dict></plist>",
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>",
         "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY x \"v\">]><plist><dict><key>k</key><string>&x;</string></dict></plist>",
+        // Cut short in the middle of a value: every readable key is in the
+        // copy, none in the store.
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key><string>v</string><key>winPrefixkWinMain</key><string>10,",
     };
+    FixedClock clock(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
     for (const QByteArray& content : cases) {
         TempHome home;
+        RecordingUserInterface ui;
         WriteFile(PrefsFile(home), content);
+        const QString aside = home.PrefsFolder() + QStringLiteral("/org.norvane.Norvane-unreadable-20260304-050607.plist");
         QFAppPreferences prefs;
         EXPECT_EQ(prefs.GetProperty(QStringLiteral("k")), kNotFound) << content.constData();
         EXPECT_EQ(ReadFile(PrefsFile(home)), EmptyPlist()) << content.constData();
+        EXPECT_EQ(ReadFile(aside), content);
+        ASSERT_EQ(ui.Messages().size(), 1) << content.constData();
+        EXPECT_TRUE(ui.Messages().first().contains(QStringLiteral("\"") + PrefsFile(home) + QStringLiteral("\"")))
+            << ui.Messages().first().toStdString();
+        EXPECT_TRUE(ui.Messages().first().contains(QStringLiteral("\"") + aside + QStringLiteral("\"")))
+            << ui.Messages().first().toStdString();
+        // Read once: the next start finds the empty list and says nothing.
+        QFAppPreferences later;
+        EXPECT_EQ(ui.Messages().size(), 1);
     }
+}
+
+TEST(QFPreferences, AnEmptyFileIsReplacedSilentlyAndAnEarlierCopyIsNeverReplaced)
+{
+    FixedClock clock;
+    TempHome home;
+    RecordingUserInterface ui;
+    WriteFile(PrefsFile(home), "");
+    {
+        QFAppPreferences prefs;
+    }
+    EXPECT_TRUE(ui.Messages().isEmpty());
+    EXPECT_EQ(QDir(home.PrefsFolder()).entryList(QDir::Files), QStringList{"org.norvane.Norvane.plist"});
+
+    // Damaged twice within one second: the second copy gets a name of its own.
+    WriteFile(PrefsFile(home), "first damage");
+    { QFAppPreferences prefs; }
+    WriteFile(PrefsFile(home), "second damage");
+    { QFAppPreferences prefs; }
+    const QString stem = home.PrefsFolder() + QStringLiteral("/org.norvane.Norvane-unreadable-20260304-050607");
+    EXPECT_EQ(ReadFile(stem + QStringLiteral(".plist")), QByteArray("first damage"));
+    EXPECT_EQ(ReadFile(stem + QStringLiteral("-2.plist")), QByteArray("second damage"));
+    EXPECT_EQ(ui.Messages().size(), 2);
 }
 
 TEST(QFPreferences, ChangesAreWrittenThroughAndReadAtTheNextStart)

@@ -324,3 +324,81 @@ TEST_F(TileDrawing, ChartAppearsFrom360PixelsWideOn)
                           Expected({{{"R [h]", 10, 1, true}, {"Latency: ", 10, 2}, {"2ms", 80, 2}}, "", true, false},
                                    200, 80)));
 }
+
+namespace {
+
+QImage TileAt(const QFServerDefintion& d, qreal ratio, int width = 400, int height = 80)
+{
+    QImage image = Graphics::NewPicture(width, height, ratio);
+    image.fill(kCallerPaint);
+    {
+        Graphics g(image);
+        d.DrawStatus(g, false);
+    }
+    return image;
+}
+
+// Whether every device pixel of the dense picture within the logical area
+// has the colour of its logical pixel in the plain one.
+::testing::AssertionResult SameBlocks(const QImage& dense, const QImage& plain, const QRect& area)
+{
+    const int ratio = qRound(dense.devicePixelRatio());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            for (int dy = 0; dy < ratio; ++dy)
+                for (int dx = 0; dx < ratio; ++dx)
+                    if (dense.pixel(x * ratio + dx, y * ratio + dy) != plain.pixel(x, y))
+                        return ::testing::AssertionFailure() << "differs at logical " << x << "," << y;
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// On a screen of device pixel ratio 2 a tile is drawn with twice the pixels
+// each way, in the same logical places: fills, lines, frames and pictures
+// cover exactly the blocks of their pixels at ratio 1, and only the text is
+// finer than a scaled-up ratio-1 tile.
+TEST_F(TileDrawing, AtDevicePixelRatioTwoATileHasTwiceThePixelsAndTheSamePicture)
+{
+    const QFServerDefintionRef d =
+        Sensor({{20, "tcpWatcher"}, {1, "Router"}, {2, "127.0.0.1"}, {5, "down"}, {31, "7"}});
+    d->SetDownSinceDate(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    for (const char* v : {"2", "5", "0", "9", "4", "7"})
+        d->PushValue(QString::fromLatin1(v));
+
+    const QImage plain = TileAt(*d, 1.0);
+    const QImage dense = TileAt(*d, 2.0);
+    // Ratio 1 is the picture every other test of this file checks pixel by pixel.
+    EXPECT_EQ(plain, Tile(*d));
+    EXPECT_EQ(dense.size(), QSize(800, 160));
+    EXPECT_EQ(dense.devicePixelRatio(), 2.0);
+    EXPECT_EQ(dense.deviceIndependentSize(), QSizeF(400, 80));
+
+    // The chart below its label (its frame and bars), the flag, and the
+    // blank band under the text rows.
+    EXPECT_TRUE(SameBlocks(dense, plain, QRect(250, 22, 110, 34)));
+    const int flagLeft = 400 - 4 - flag32()->width();
+    EXPECT_TRUE(SameBlocks(dense, plain, QRect(flagLeft, 4, flag32()->width(), flag32()->height())));
+    EXPECT_TRUE(SameBlocks(dense, plain, QRect(360, 0, 40, 4)));
+
+    // Text stands where it stood: averaged back to ratio 1, the picture
+    // differs only in the smoothing of glyph edges.
+    const QImage averaged = dense.scaled(400, 80, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 difference = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const QColor a(averaged.pixel(x, y)), b(plain.pixel(x, y));
+            difference += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        }
+    EXPECT_LT(difference / (400.0 * 80 * 3), 6.0);
+
+    // Drawn at ratio 2, not scaled up: the title's glyphs have edges finer
+    // than a logical pixel.
+    int finer = 0;
+    for (int y = 0; y < RowPitch() + 3; ++y)
+        for (int x = 10; x < 200; ++x) {
+            const QRgb c = dense.pixel(2 * x, 2 * y);
+            finer += c != dense.pixel(2 * x + 1, 2 * y) || c != dense.pixel(2 * x, 2 * y + 1) ? 1 : 0;
+        }
+    EXPECT_GT(finer, 20);
+}

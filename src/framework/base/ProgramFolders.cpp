@@ -64,4 +64,13 @@ QString ProgramFile(const QString& name)
     return beside;
 }
 
+QStringList ProgramToolFolders()
+{
+    QStringList folders{QDir::cleanPath(ExecutableFolder())};
+    const QString installed = QDir::cleanPath(QStringLiteral(NORVANE_INSTALL_BINDIR));
+    if (!folders.contains(installed))
+        folders.append(installed);
+    return folders;
+}
+
 }  // namespace ProgramFolders

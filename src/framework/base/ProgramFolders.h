@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace ProgramFolders {
 
@@ -20,6 +21,11 @@ QString PreferencesFolder();
 // of name in the first folder that holds it, or the path beside the
 // executable when neither does.
 QString ProgramFile(const QString& name);
+
+// The folders that hold the tools shipped with the program, in the order
+// they are searched: the executable's folder, then the install's bin
+// folder (when it is another one).
+QStringList ProgramToolFolders();
 
 // Creates folder (and its parents) when missing and gives it mode 0700.
 // Answers whether the folder exists afterwards.

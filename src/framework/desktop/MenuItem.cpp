@@ -25,7 +25,9 @@ void MenuItem::SetText(const QString& text)
 {
     myText = text;
     myAction->setSeparator(IsSeparator());
-    myAction->setText(DisplayText(text));
+    // A separator's text would be drawn beside its line (as a section
+    // title) by Qt's styles; it is a plain line.
+    myAction->setText(IsSeparator() ? QString() : DisplayText(text));
     if (myMenu)
         myMenu->setTitle(DisplayText(text));
 }

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
@@ -13,8 +14,9 @@ const int kDefaultPixelSize = 12;
 Graphics::Graphics(QImage& image)
     : myOwnPainter(std::make_unique<QPainter>(&image))
     , myPainter(myOwnPainter.get())
-    , myWidth(image.width())
-    , myHeight(image.height())
+    , myWidth(qRound(image.deviceIndependentSize().width()))
+    , myHeight(qRound(image.deviceIndependentSize().height()))
+    , myRatio(image.devicePixelRatio())
 {
     Begin();
 }
@@ -24,6 +26,7 @@ Graphics::Graphics(QPainter& painter, int width, int height)
     , myRestoreState(true)
     , myWidth(width)
     , myHeight(height)
+    , myRatio(painter.device() ? painter.device()->devicePixelRatio() : 1.0)
 {
     myPainter->save();
     Begin();
@@ -52,7 +55,12 @@ void Graphics::SetForeColor(const QColor& color)
     myPenSet = true;
     myColor = color;
     QPen pen(color);
-    pen.setWidth(0);
+    // A cosmetic pen is one device pixel wide; on a dense surface a line is
+    // one logical pixel wide, as everything else is.
+    if (IsDense())
+        pen.setWidthF(1.0);
+    else
+        pen.setWidth(0);
     pen.setCapStyle(Qt::SquareCap);
     myPainter->setPen(pen);
 }
@@ -84,6 +92,14 @@ void Graphics::DrawRect(int x, int y, int width, int height)
         FillRect(x, y, width, height);
         return;
     }
+    if (IsDense()) {
+        // Four lines of whole logical pixels, where a pen would straddle them.
+        FillRect(x, y, width, 1);
+        FillRect(x, y + height - 1, width, 1);
+        FillRect(x, y + 1, 1, height - 2);
+        FillRect(x + width - 1, y + 1, 1, height - 2);
+        return;
+    }
     // QPainter's outline covers one pixel more on the right and bottom.
     myPainter->setBrush(Qt::NoBrush);
     myPainter->drawRect(x, y, width - 1, height - 1);
@@ -92,7 +108,14 @@ void Graphics::DrawRect(int x, int y, int width, int height)
 void Graphics::DrawLine(int x1, int y1, int x2, int y2)
 {
     // A cosmetic pen draws both end points, and a point for a line of no
-    // length.
+    // length. On a dense surface a straight line covers the same logical
+    // pixels as a fill.
+    if (IsDense() && (x1 == x2 || y1 == y2)) {
+        const qint64 left = qMin(x1, x2), top = qMin(y1, y2);
+        const qint64 right = qMax(x1, x2), bottom = qMax(y1, y2);
+        myPainter->fillRect(QRectF(left, top, right - left + 1, bottom - top + 1), myColor);
+        return;
+    }
     myPainter->drawLine(x1, y1, x2, y2);
 }
 
@@ -131,10 +154,15 @@ QFont Graphics::DefaultFont()
     return font;
 }
 
-QImage Graphics::NewPicture(int width, int height)
+QImage Graphics::NewPicture(int width, int height, qreal ratio)
 {
-    QImage picture(width > 0 ? width : 0, height > 0 ? height : 0, QImage::Format_RGB32);
-    if (!picture.isNull())
+    if (!(ratio > 0))
+        ratio = 1.0;
+    const auto device = [ratio](int logical) { return logical > 0 ? static_cast<int>(std::ceil(logical * ratio)) : 0; };
+    QImage picture(device(width), device(height), QImage::Format_RGB32);
+    if (!picture.isNull()) {
+        picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::white);
+    }
     return picture;
 }

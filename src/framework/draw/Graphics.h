@@ -1,7 +1,9 @@
 // A drawing surface in the coordinates the tiles are laid out in: pixels from
 // the top-left corner, a text's y is its baseline, one current colour for
 // lines, fills and text. A thin layer over QPainter, used by the sensor tiles
-// and charts and by the windows that hand them a surface.
+// and charts and by the windows that hand them a surface. On a surface with
+// a device pixel ratio above 1 (a high-density screen) the coordinates stay
+// the same and every logical pixel is drawn with ratio x ratio pixels.
 #pragma once
 
 #include <QColor>
@@ -14,7 +16,8 @@ class QPainter;
 
 class Graphics {
 public:
-    // Paints on image for as long as this object lives.
+    // Paints on image for as long as this object lives; its size is the
+    // image's size at the image's device pixel ratio.
     explicit Graphics(QImage& image);
     // Paints through a painter that is already active on a surface of the
     // given size; the painter's state is restored when this object goes.
@@ -25,6 +28,8 @@ public:
 
     int Width() const { return myWidth; }
     int Height() const { return myHeight; }
+    // Device pixels per logical pixel of the surface.
+    qreal DevicePixelRatio() const { return myRatio; }
 
     void SetForeColor(const QColor& color);
     void SetBold(bool bold);
@@ -46,11 +51,14 @@ public:
     // The font every new surface starts with. A fixed family and pixel size,
     // so a tile's row pitch and text widths are the same on every machine.
     static QFont DefaultFont();
-    // A blank off-screen picture with 24-bit colour.
-    static QImage NewPicture(int width, int height);
+    // A blank off-screen picture with 24-bit colour of width x height
+    // logical pixels at the device pixel ratio (width x ratio device pixels
+    // across).
+    static QImage NewPicture(int width, int height, qreal ratio = 1.0);
 
 private:
     void Begin();
+    bool IsDense() const { return myRatio != 1.0; }
 
     std::unique_ptr<QPainter> myOwnPainter;
     QPainter* myPainter = nullptr;
@@ -58,6 +66,7 @@ private:
     bool myPenSet = false;
     int myWidth = 0;
     int myHeight = 0;
+    qreal myRatio = 1.0;
     QColor myColor = Qt::black;
     QFont myFont;
 };
