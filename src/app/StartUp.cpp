@@ -15,6 +15,7 @@
 #include "app/QuitSignals.h"
 #include "board/MainWindow.h"
 #include "framework/desktop/WindowRegistry.h"
+#include "tools/ToolsWindows.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ std::unique_ptr<App> _NewAppInstance(int& argc, char** argv)
 void _ApplicationAddMenuHandlers()
 {
     App* app = App::Instance();
+    ToolsWindows::Register();
     for (const Binding& binding : kBindings) {
         if (!*binding.window || WindowRegistry::HasOpener(QLatin1String(binding.window)))
             Bind(app, binding);
