@@ -24,6 +24,11 @@ QWidget* ToolWindow::MakeContent(const QSize& size, const QSize& minimum)
 
 void ToolWindow::Open()
 {
+    RestorePlace();
+}
+
+void ToolWindow::RestorePlace()
+{
     if (!myPositionPostfix.isEmpty())
         QFTools::SetWindowPositionBasedOnPostfix(this, myPositionPostfix);
     if (!mySizePostfix.isEmpty())

@@ -23,6 +23,8 @@ protected:
     // Whether the standard keys (Cmd-W) are answered; on by default.
     void SetAnswersStandardKeys(bool on) { myAnswersKeys = on; }
 
+    // Goes to the stored place (position, and size where it keeps one).
+    void RestorePlace();
     // Restores the stored place; windows with an Open of their own call it.
     void Open() override;
     void moveEvent(QMoveEvent* event) override;

@@ -6,6 +6,9 @@
 #include "framework/desktop/FrameworkApplication.h"
 #include "framework/desktop/MenuItem.h"
 #include "framework/desktop/WindowRegistry.h"
+#include "monitor/ShellCommandTarget.h"
+#include "tools/NetworkScanWindow.h"
+#include "tools/ShellOutputWindow.h"
 
 namespace {
 
@@ -14,6 +17,7 @@ const QString kCalculatorItem = QStringLiteral("ToolsNetworkCalculator");
 const QString kCalculatorWindow = QStringLiteral("NetworkCalcWindow");
 const QString kShellsSubmenu = QStringLiteral("ToolsOpenShell");
 const QString kShellWindow = QStringLiteral("ShellOutputWindow");
+const QString kFinderWindow = QStringLiteral("NetworkScanWindow");
 
 void EnableMenuItems()
 {
@@ -27,6 +31,14 @@ void EnableMenuItems()
         shells->Menu()->menuAction()->setEnabled(WindowRegistry::HasOpener(kShellWindow));
 }
 
+// Shows window and brings it to the front.
+void Front(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 }  // namespace
 
 namespace ToolsWindows {
@@ -35,6 +47,16 @@ void Register()
 {
     if (FrameworkApplication* app = FrameworkApplication::Instance())
         app->AddEnablingStep(EnableMenuItems);
+
+    WindowRegistry::RegisterOpener(kFinderWindow, [](const QString&) { Front(NetworkScanWindow::Instance()); });
+    // Each Shells choice: a new window, the chosen shell typed into its bash.
+    WindowRegistry::RegisterOpener(kShellWindow, [](const QString& firstCommand) {
+        ShellOutputWindow* window = ShellOutputWindow::Create();
+        Front(window);
+        if (!firstCommand.isEmpty())
+            window->DoCommand(firstCommand);
+    });
+    ShellCommandTarget::SetProvider([]() -> ShellCommandTarget* { return ShellOutputWindow::Instance(); });
 }
 
 }  // namespace ToolsWindows

@@ -202,6 +202,13 @@ bool InteractiveShell::SpawnOnTerminal(const QString& path, const QStringList& a
         ::close(master);
         return false;
     }
+    // Lines end in a plain line feed, as on pipes: the terminal adds no
+    // carriage return before it.
+    termios settings {};
+    if (::tcgetattr(master, &settings) == 0) {
+        settings.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+        ::tcsetattr(master, TCSANOW, &settings);
+    }
     winsize size {};
     size.ws_col = kTerminalColumns;
     size.ws_row = kTerminalRows;
@@ -255,11 +262,9 @@ bool InteractiveShell::Reap(bool wait)
     if (result == 0)
         return false;
     myExitCode = result == myPid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // The process descriptor stays open (a notifier may watch it) until
+    // the next Execute or Close.
     myPid = -1;
-    if (myPidDescriptor >= 0) {
-        ::close(myPidDescriptor);
-        myPidDescriptor = -1;
-    }
     return true;
 }
 
@@ -344,7 +349,7 @@ bool InteractiveShell::WaitForEnd(int milliseconds)
         pollfd watched[2];
         nfds_t count = 0;
         if (myPidDescriptor >= 0)
-            watched[count++] = {myPidDescriptor, POLLIN, 0};
+            watched[count++] = {myPidDescriptor, POLLIN, 0};  // readable once the program has ended
         const bool outputOpen = myOutput >= 0 && !myOutputEnded;
         if (outputOpen)
             watched[count++] = {myOutput, POLLIN, 0};
@@ -397,9 +402,7 @@ void InteractiveShell::ReleaseDescriptors()
     myOutput = -1;
     myInput = -1;
     myOnTerminal = false;
-    std::lock_guard lock(myPidGuard);
-    if (myPidDescriptor >= 0 && myPid <= 0) {
+    if (myPidDescriptor >= 0)
         ::close(myPidDescriptor);
-        myPidDescriptor = -1;
-    }
+    myPidDescriptor = -1;
 }

@@ -58,6 +58,9 @@ public:
 
     // The descriptor its output arrives on, for a notifier; -1 when none.
     int OutputDescriptor() const { return myOutput; }
+    // A descriptor that becomes readable when the program ends, for a
+    // notifier; -1 when none runs or the system has none to give.
+    int ProcessDescriptor() const { return myPidDescriptor; }
     // True once the output has reached its end (the program and everything
     // it started have closed it).
     bool OutputEnded() const { return myOutputEnded; }
