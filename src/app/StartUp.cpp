@@ -64,6 +64,8 @@ const Binding kBindings[] = {
     {"FileCreateSampleSensors", &App::_FileCreateSampleSensors_Action, ""},
     {"DatabasesMySQLBrowser", &App::_DatabasesMySQLBrowser_Action, "DBMySQLBrowser"},
     {"CentersDatabaseCenter", &App::_CentersDatabaseCenter_Action, "DBEditWindow"},
+    {"EditShowClipboard", &App::_EditShowClipboard_Action, "ClipboardWindow"},
+    {"ToolsSecurityCeheck", &App::_ToolsSecurityCeheck_Action, "SecurityCheckWindow"},
 };
 
 void Bind(App* app, const Binding& binding)

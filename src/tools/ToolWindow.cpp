@@ -50,8 +50,23 @@ void ToolWindow::resizeEvent(QResizeEvent* event)
         QFTools::SaveWindowSizeBasedOnPostfix(this, mySizePostfix);
 }
 
+void ToolWindow::SetDefaultButtons(QAbstractButton* defaultButton, QAbstractButton* cancelButton)
+{
+    myDefaultButton = defaultButton;
+    myCancelButton = cancelButton;
+}
+
 void ToolWindow::keyPressEvent(QKeyEvent* event)
 {
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isReturn && myDefaultButton) {
+        myDefaultButton->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && myCancelButton) {
+        myCancelButton->click();
+        return;
+    }
     if (myAnswersKeys && QFStandardEvent::HandleStandardKeyEvent(this, event))
         return;
     FrameworkWindow::keyPressEvent(event);

@@ -4,6 +4,8 @@
 // it is destroyed when closed. An empty postfix stores nothing.
 #pragma once
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QString>
 
 #include "framework/desktop/FrameworkWindow.h"
@@ -22,6 +24,9 @@ protected:
     QWidget* MakeContent(const QSize& size, const QSize& minimum);
     // Whether the standard keys (Cmd-W) are answered; on by default.
     void SetAnswersStandardKeys(bool on) { myAnswersKeys = on; }
+    // The button that Return presses (default) and the one that Escape
+    // presses (cancel); either may be nullptr.
+    void SetDefaultButtons(QAbstractButton* defaultButton, QAbstractButton* cancelButton);
 
     // Goes to the stored place (position, and size where it keeps one).
     void RestorePlace();
@@ -33,6 +38,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QPointer<QAbstractButton> myDefaultButton;
+    QPointer<QAbstractButton> myCancelButton;
     QString myPositionPostfix;
     QString mySizePostfix;
     bool myAnswersKeys = true;

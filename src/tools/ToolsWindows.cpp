@@ -7,7 +7,10 @@
 #include "framework/desktop/MenuItem.h"
 #include "framework/desktop/WindowRegistry.h"
 #include "monitor/ShellCommandTarget.h"
+#include "tools/ClipboardWindow.h"
+#include "tools/NetworkCalcWindow.h"
 #include "tools/NetworkScanWindow.h"
+#include "tools/SecurityCheckWindow.h"
 #include "tools/ShellOutputWindow.h"
 
 namespace {
@@ -18,6 +21,8 @@ const QString kCalculatorWindow = QStringLiteral("NetworkCalcWindow");
 const QString kShellsSubmenu = QStringLiteral("ToolsOpenShell");
 const QString kShellWindow = QStringLiteral("ShellOutputWindow");
 const QString kFinderWindow = QStringLiteral("NetworkScanWindow");
+const QString kClipboardWindow = QStringLiteral("ClipboardWindow");
+const QString kSecurityWindow = QStringLiteral("SecurityCheckWindow");
 
 void EnableMenuItems()
 {
@@ -49,6 +54,9 @@ void Register()
         app->AddEnablingStep(EnableMenuItems);
 
     WindowRegistry::RegisterOpener(kFinderWindow, [](const QString&) { Front(NetworkScanWindow::Instance()); });
+    WindowRegistry::RegisterOpener(kCalculatorWindow, [](const QString&) { Front(NetworkCalcWindow::Instance()); });
+    WindowRegistry::RegisterOpener(kClipboardWindow, [](const QString&) { Front(ClipboardWindow::Instance()); });
+    WindowRegistry::RegisterOpener(kSecurityWindow, [](const QString&) { Front(SecurityCheckWindow::Instance()); });
     // Each Shells choice: a new window, the chosen shell typed into its bash.
     WindowRegistry::RegisterOpener(kShellWindow, [](const QString& firstCommand) {
         ShellOutputWindow* window = ShellOutputWindow::Create();
