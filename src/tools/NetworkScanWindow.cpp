@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -9,7 +10,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <sys/stat.h>
 
+#include "framework/base/RuntimeException.h"
 #include "framework/base/UserInterface.h"
 #include "framework/desktop/ProgressBar.h"
 #include "framework/net/NetworkInterfaces.h"
@@ -17,6 +20,8 @@
 #include "monitor/QFServerDefintion.h"
 #include "monitor/QFServerManager.h"
 #include "monitor/SensorProperty.h"
+#include "tools/ExcelWriter.h"
+#include "tools/ExportProgressWindow.h"
 #include "tools/QFNetworkScanner.h"
 
 namespace {
@@ -38,6 +43,13 @@ const QString kMacStart = QStringLiteral("MAC '");
 const QString kMacOn = QStringLiteral("' on '");
 const QString kMacEnd = QStringLiteral("'");
 const QString kBroadcastPart = QStringLiteral("255");
+const QString kExportFailed = QStringLiteral("Failed to create EXCEL file.");
+const QString kExportFont = QStringLiteral("Arial");
+constexpr qint32 kExportPoints = 14;
+const QString kExportHeader = QStringLiteral("Header");
+const QString kExportFooter = QStringLiteral("Footer");
+const QString kWritingData = QStringLiteral("Writing Data...");
+const QString kQuote = QStringLiteral("\"");
 
 const QSize kSize(604, 265);
 const QSize kMinimumSize(64, 64);
@@ -280,4 +292,43 @@ void NetworkScanWindow::CopyToRepository()
             engine->AddServer(sensor);
     }
 }
-void NetworkScanWindow::DoExportAsExcel(const QString& file) { Q_UNUSED(file) }
+
+void NetworkScanWindow::DoExportAsExcel(const QString& file)
+{
+    bool fileMade = false;
+    try {
+        const DictionaryRef items = myNSC->GetItems();
+        ExportProgressWindow* progress = ExportProgressWindow::Instance();
+        progress->show();
+        if (!items)
+            throw NilObjectException();
+        progress->SetMaximum(myNSC->ItemCount(items));
+        progress->SetValue(0);
+        progress->SetSucessCount(0);
+
+        ExcelWriter writer;
+        writer.CreateFile(file);
+        fileMade = true;
+        writer.SetFont(kExportFont, kExportPoints, ExcelWriter::xlsNormal);
+        writer.SetFont(kExportFont, kExportPoints, ExcelWriter::xlsBold);
+        writer.SetHeader(kExportHeader);
+        writer.SetFooter(kExportFooter);
+        writer.Set1904DateFormat(false);
+        progress->SetText(kWritingData);
+        // One device a row, its address quoted in the first column, so that
+        // none is lost to a cell's 255 characters.
+        for (int i = 0; i < myNSC->ItemCount(items); ++i)
+            writer.WriteValue(ExcelWriter::xlsText, ExcelWriter::xlsFont1, ExcelWriter::xlsRightAlign,
+                              ExcelWriter::xlsNormal, ExcelWriter::xlsNormal, i + 1, 1,
+                              kQuote + myNSC->ItemKey(items, i) + kQuote);
+        writer.CloseFile();
+        progress->close();
+    } catch (const RuntimeException&) {
+        // A half-written sheet is no sheet: it goes, and the window says so.
+        // Only a plain file goes, never a device or a link given as the file.
+        struct stat made {};
+        if (fileMade && ::lstat(QFile::encodeName(file).constData(), &made) == 0 && S_ISREG(made.st_mode))
+            QFile::remove(file);
+        Ui::MsgBox(kExportFailed);
+    }
+}

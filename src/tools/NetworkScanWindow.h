@@ -30,8 +30,9 @@ public:
     void FillNetworks();
     void UpdateList();
     void CopyToRepository();
-    // Writes the found devices' addresses into a worksheet file (no caller
-    // in the program; see DeviceListExport).
+    // Writes the found devices' addresses into a worksheet file, one a row,
+    // while the export's progress window shows; nothing in the program
+    // calls it. On any failure the file goes and a message says so.
     void DoExportAsExcel(const QString& file);
 
     void ListBox1_Change();
