@@ -8,6 +8,7 @@
 #include "framework/desktop/WindowRegistry.h"
 #include "monitor/ShellCommandTarget.h"
 #include "tools/ClipboardWindow.h"
+#include "tools/DBMySQLBrowser.h"
 #include "tools/NetworkCalcWindow.h"
 #include "tools/NetworkScanWindow.h"
 #include "tools/SecurityCheckWindow.h"
@@ -22,6 +23,7 @@ const QString kShellsSubmenu = QStringLiteral("ToolsOpenShell");
 const QString kShellWindow = QStringLiteral("ShellOutputWindow");
 const QString kFinderWindow = QStringLiteral("NetworkScanWindow");
 const QString kClipboardWindow = QStringLiteral("ClipboardWindow");
+const QString kBrowserWindow = QStringLiteral("DBMySQLBrowser");
 const QString kSecurityWindow = QStringLiteral("SecurityCheckWindow");
 
 void EnableMenuItems()
@@ -55,6 +57,7 @@ void Register()
 
     WindowRegistry::RegisterOpener(kFinderWindow, [](const QString&) { Front(NetworkScanWindow::Instance()); });
     WindowRegistry::RegisterOpener(kCalculatorWindow, [](const QString&) { Front(NetworkCalcWindow::Instance()); });
+    WindowRegistry::RegisterOpener(kBrowserWindow, [](const QString&) { Front(DBMySQLBrowser::Instance()); });
     WindowRegistry::RegisterOpener(kClipboardWindow, [](const QString&) { Front(ClipboardWindow::Instance()); });
     WindowRegistry::RegisterOpener(kSecurityWindow, [](const QString&) { Front(SecurityCheckWindow::Instance()); });
     // Each Shells choice: a new window, the chosen shell typed into its bash.
