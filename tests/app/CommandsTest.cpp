@@ -22,6 +22,7 @@
 #include "support/EventLoopPoll.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempHome.h"
+#include "tools/ToolsWindows.h"
 
 namespace apptest {
 
@@ -261,7 +262,27 @@ TEST_F(Commands, EveryShellChoiceOpensANewShellWindowRunningThatShell)
     Choose("OpenShellCSH");
     EXPECT_FALSE(App::Instance()->_OpenShellSH_Action());
     EXPECT_EQ(opened, (QStringList{"/bin/bash\n", "/bin/bash\n", "/bin/bash\n", "/bin/csh\n", "/bin/sh\n"}));
-    WindowRegistry::RemoveOpener("ShellOutputWindow");
+    ToolsWindows::Register();  // the real openers again
+}
+
+TEST_F(Commands, TheToolsCommandsOpenTheirWindows)
+{
+    // Two of them are bound to names that no menu holds.
+    const std::pair<const char*, const char*> commands[] = {
+        {"ToolsNetworkScan", "NetworkScanWindow"},   {"ToolsNetworkCalculator", "NetworkCalcWindow"},
+        {"DatabasesMySQLBrowser", "DBMySQLBrowser"}, {"EditShowClipboard", "ClipboardWindow"},
+        {"ToolsSecurityCeheck", "SecurityCheckWindow"}, {"OpenShellSH", "ShellOutputWindow"}};
+    for (const auto& [item, window] : commands) {
+        EXPECT_TRUE(Choose(item)) << item;
+        QWidget* shown = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->inherits(window))
+                shown = top;
+        }
+        ASSERT_NE(shown, nullptr) << item;
+        shown->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(Commands, EnablingFollowsAutoEnableAndWhoAnswers)
