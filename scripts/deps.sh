@@ -11,10 +11,10 @@ NORVANE_PACKAGES=(
   fonts-dejavu-core libnotify-bin xdg-utils
   dbus dbus-bin gnome-keyring libsecret-tools
   apache2
-  # The tools: ping and arp for the device finder, ip for the test
-  # namespaces its scans run in, MariaDB's server and client library for
-  # the MySQL browser, xlrd to read back the spreadsheets it writes.
-  iputils-ping net-tools iproute2
+  # The tools: ping and arp for the device finder, ip and sysctl for the
+  # test namespaces its scans run in, MariaDB's server and client library
+  # for the MySQL browser, xlrd to read back the spreadsheets it writes.
+  iputils-ping net-tools iproute2 procps
   mariadb-server libmariadb-dev
   python3-xlrd
   # The sanitizer build and the fuzz targets: clang with its libFuzzer and
