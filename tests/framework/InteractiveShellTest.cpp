@@ -169,3 +169,27 @@ TEST(InteractiveShell, ControlCharactersReachTheTerminalAndCloseHangsUp)
     EXPECT_FALSE(shell.IsRunning());
     EXPECT_TRUE(Gone(pid));
 }
+
+// A terminal program that ignores the hangup is killed before it could pass
+// the hangup on to its jobs (bash saving a long history is such a one): the
+// job of its own process group still gets it.
+TEST(InteractiveShell, CloseHangsUpTheJobsOfAProgramKilledBeforeItPassedTheHangupOn)
+{
+    InteractiveShell shell;
+    shell.SetTerminal(true);
+    // The job starts before the trap, so it keeps the default hangup.
+    ASSERT_TRUE(shell.Execute("/bin/bash", {"-c", "set -m; sleep 300 & echo \"job $!\"; trap '' HUP; wait"}));
+    const pid_t job = NumberIn(ReadUntil(shell, "\n"), R"(job (\d+))");
+    ASSERT_GT(job, 0);
+    ASSERT_NE(::getpgid(job), ::getpgid(::getpid()));
+
+    shell.Close();
+    EXPECT_FALSE(shell.IsRunning());
+    QElapsedTimer ending;
+    ending.start();
+    while (!Ended(job) && ending.elapsed() < kBoundMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(Ended(job));
+    if (!Ended(job))
+        ::kill(job, SIGKILL);
+}

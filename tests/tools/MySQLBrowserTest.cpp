@@ -22,6 +22,7 @@
 #include "support/RecordingUserInterface.h"
 #include "support/TempHome.h"
 #include "tools/DBMySQLBrowser.h"
+#include "WaitFor.h"
 
 namespace {
 
@@ -54,17 +55,11 @@ private:
     int myPort = 0;
 };
 
+using ::WaitFor;
 template <class Cond>
-bool WaitFor(Cond cond, int milliseconds = kBoundMs)
+bool WaitFor(Cond cond)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!cond()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return WaitFor(cond, kBoundMs);
 }
 
 class Browser : public ::testing::Test {

@@ -23,23 +23,17 @@
 #include "tools/ConnectedShell.h"
 #include "tools/ShellOutputWindow.h"
 #include "tools/ToolsWindows.h"
+#include "WaitFor.h"
 
 namespace {
 
 constexpr int kBoundMs = 15000;
 
-// Runs the event loop until cond holds or the bound passes.
+using ::WaitFor;
 template <class Cond>
-bool WaitFor(Cond cond, int milliseconds = kBoundMs)
+bool WaitFor(Cond cond)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!cond()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return WaitFor(cond, kBoundMs);
 }
 
 // The fields of /proc/PID/stat after the program's name.
@@ -73,11 +67,15 @@ bool Ended(pid_t pid)
 
 class ShellWindow : public ::testing::Test {
 protected:
+    // The shells keep their history in the test's own folder, never in
+    // the user's.
+    void SetUp() override { qputenv("HISTFILE", QFile::encodeName(history.filePath("bash_history"))); }
     void TearDown() override
     {
         for (const QPointer<ShellOutputWindow>& window : windows)
             delete window.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qunsetenv("HISTFILE");
     }
     ShellOutputWindow* New()
     {
@@ -106,6 +104,7 @@ protected:
 
     TempHome home;
     RecordingUserInterface ui;
+    QTemporaryDir history;
     QList<QPointer<ShellOutputWindow>> windows;
 };
 
@@ -193,10 +192,12 @@ TEST_F(ShellWindow, ClosingTheWindowHangsUpItsShellAndItsJobs)
     ASSERT_GT(shell, 0);
     ASSERT_GT(job, 0);
 
+    // The window is gone after its close: keep what it showed.
+    const QString transcript = Transcript(window);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(Ended(shell));
-    EXPECT_TRUE(WaitFor([&] { return Ended(job); })) << Transcript(window).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Ended(job); })) << transcript.toStdString();
 }
 
 TEST_F(ShellWindow, EveryMenuWindowHasItsOwnShellAtTheStoredPlace)

@@ -1,5 +1,6 @@
 #include "framework/base/InteractiveShell.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -368,6 +369,24 @@ void InteractiveShell::Signal(int signalNumber)
         ::kill(-myPid, signalNumber);
 }
 
+void InteractiveShell::HangUpSession(pid_t session)
+{
+    if (session <= 0)
+        return;
+    QDir processes(QStringLiteral("/proc"));
+    for (const QString& entry : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number || pid <= 0)
+            continue;
+        if (::getsid(pid) == session) {
+            // SIGCONT too, so a stopped job sees the hangup.
+            ::kill(pid, SIGHUP);
+            ::kill(pid, SIGCONT);
+        }
+    }
+}
+
 void InteractiveShell::Stop()
 {
     Signal(SIGKILL);
@@ -376,7 +395,9 @@ void InteractiveShell::Stop()
 void InteractiveShell::Close()
 {
     if (!Reap(false)) {
-        if (myOnTerminal && myOutput >= 0) {
+        const pid_t session = myPid;
+        const bool hangUp = myOnTerminal && myOutput >= 0;
+        if (hangUp) {
             // Closing the master hangs up the terminal: the shell and its
             // foreground job get SIGHUP, and the shell passes it to its jobs.
             ::close(myOutput);
@@ -388,6 +409,11 @@ void InteractiveShell::Close()
         if (!Reap(false))
             Signal(SIGKILL);
         Reap(true);
+        // A shell killed before it passed the hangup on (a slow history
+        // save comes first in bash) leaves its jobs running: they get it
+        // here, as the terminal's session would have given it to them.
+        if (hangUp)
+            HangUpSession(session);
     }
     ReleaseDescriptors();
     myBuffer.clear();

@@ -49,7 +49,8 @@ public:
     // meanwhile; answers whether it has ended (true when none runs).
     virtual bool WaitForEnd(int milliseconds);
     // Ends the program and releases it: on a terminal it is hung up and,
-    // when it has not gone after kHangupGraceMs, killed; on pipes it is
+    // when it has not gone after kHangupGraceMs, killed, and what is left
+    // of its session is hung up then; on pipes it is
     // killed at once. Its unread output is dropped.
     virtual void Close();
     // From any thread: kills the running program's process group. The
@@ -75,6 +76,10 @@ private:
     bool Drain();
     bool Reap(bool wait);
     void Signal(int signalNumber);
+    // Sends SIGHUP to every process still in the session that session
+    // led: the jobs of a terminal program that ended without hanging
+    // them up.
+    static void HangUpSession(pid_t session);
     void ReleaseDescriptors();
     QByteArrayList Environment() const;
 
