@@ -270,7 +270,9 @@ void ExcelWriter::SetFont(const QString& name, qint32 height, qint32 style)
     // Names are not cut: the length byte keeps their low 8 bits.
     const QByteArray bytes = Latin1Bytes(name, static_cast<int>(name.size()));
     QByteArray body;
-    Put16(body, static_cast<quint32>(height * kTwipsPerPoint));
+    // In unsigned arithmetic: the record keeps the low 16 bits of the
+    // product, and a huge height must not overflow on the way.
+    Put16(body, static_cast<quint32>(height) * static_cast<quint32>(kTwipsPerPoint));
     Put8(body, style);
     Put8(body, 0);
     Put8(body, static_cast<qint32>(bytes.size()));

@@ -70,6 +70,8 @@ TEST_F(Writer, RecordsAreWrittenByteForByte)
         {"a formula writes nothing", [](ExcelWriter& w) { w.WriteValue(3, 0, 0, 0, 0, 1, 1, "=1+1"); }, ""},
         {"font Arial 14 bold", [](ExcelWriter& w) { w.SetFont("Arial", 14, ExcelWriter::xlsBold); },
          "31000a00 1801 01 00 05 417269616c"},
+        {"a font height past 16 bits keeps the product's low bits",
+         [](ExcelWriter& w) { w.SetFont("A", 0x7fffffff, 0); }, "31000600 ecff 00 00 01 41"},
         {"header", [](ExcelWriter& w) { w.SetHeader("Header"); }, "14000700 06 486561646572"},
         {"footer", [](ExcelWriter& w) { w.SetFooter("F"); }, "150002000146"},
         {"left margin 0.75", [](ExcelWriter& w) { w.SetMargin(ExcelWriter::xlsLeftMargin, 0.75); },
