@@ -24,6 +24,7 @@
 #include "support/EventLoopPoll.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempHome.h"
+#include "tools/ToolsWindows.h"
 
 namespace apptest {
 
@@ -284,7 +285,27 @@ TEST_F(Commands, EveryShellChoiceOpensANewShellWindowRunningThatShell)
     Choose("OpenShellCSH");
     EXPECT_FALSE(App::Instance()->_OpenShellSH_Action());
     EXPECT_EQ(opened, (QStringList{"/bin/bash\n", "/bin/bash\n", "/bin/bash\n", "/bin/csh\n", "/bin/sh\n"}));
-    WindowRegistry::RemoveOpener("ShellOutputWindow");
+    ToolsWindows::Register();  // the real openers again
+}
+
+TEST_F(Commands, TheToolsCommandsOpenTheirWindows)
+{
+    // Two of them are bound to names that no menu holds.
+    const std::pair<const char*, const char*> commands[] = {
+        {"ToolsNetworkScan", "NetworkScanWindow"},   {"ToolsNetworkCalculator", "NetworkCalcWindow"},
+        {"DatabasesMySQLBrowser", "DBMySQLBrowser"}, {"EditShowClipboard", "ClipboardWindow"},
+        {"ToolsSecurityCeheck", "SecurityCheckWindow"}, {"OpenShellSH", "ShellOutputWindow"}};
+    for (const auto& [item, window] : commands) {
+        EXPECT_TRUE(Choose(item)) << item;
+        QWidget* shown = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->inherits(window))
+                shown = top;
+        }
+        ASSERT_NE(shown, nullptr) << item;
+        shown->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(Commands, EnablingFollowsAutoEnableAndWhoAnswers)
@@ -295,15 +316,16 @@ TEST_F(Commands, EnablingFollowsAutoEnableAndWhoAnswers)
                              "WatcherUpdateNow", "AddApacheServerStatus", "AddSimpleHTTPPing", "AddTCPLatency",
                              "AddSensorGenericSensor", "ListStyleColumns3", "RepositoryGenericSensorInspector",
                              "HelpOpenManualusingPreview", "HelpStatusIcons", "quillfenOnlineMenu",
-                             "VideoTrainingSetupforLAN12MByte"})
+                             "VideoTrainingSetupforLAN12MByte", "ToolsNetworkScan", "ToolsNetworkCalculator",
+                             "DatabasesMySQLBrowser", "OpenShellBash", "OpenShellCSH", "OpenShellSH"})
         EXPECT_TRUE(Item(name)->Enabled()) << name;
+    // The tools' own step enables the Shells submenu, which is not auto-enabled.
+    EXPECT_TRUE(Item("ToolsOpenShell")->Menu()->menuAction()->isEnabled());
     // No handler anywhere, not auto-enabled, or a window not built yet.
     for (const char* name : {"FileNewProject", "FileOpenRecent", "FileSaveAs", "FilePrinterSetup", "FilePrint",
-                             "ToolsPortScan", "FileSave", "ViewsNotificationCenter", "ToolsNetworkCalculator",
-                             "ApplePreferences", "AppleFindUpdate", "FileWorkbench", "LogShowLogMessages",
-                             "DatabasesMySQLBrowser", "CentersDatabaseCenter", "ToolsNetworkScan"})
+                             "ToolsPortScan", "FileSave", "ViewsNotificationCenter", "ApplePreferences",
+                             "AppleFindUpdate", "FileWorkbench", "LogShowLogMessages", "CentersDatabaseCenter"})
         EXPECT_FALSE(Item(name)->Enabled()) << name;
-    EXPECT_FALSE(Item("ToolsOpenShell")->Menu()->menuAction()->isEnabled());
     for (const char* name : {"FileNewProject", "FileOpenRecent", "FileSaveAs", "FilePrinterSetup", "FilePrint",
                              "ToolsPortScan"})
         EXPECT_FALSE(Choose(name)) << name;
