@@ -60,4 +60,5 @@ private:
     int myHeight = 0;
     QColor myColor = Qt::black;
     QFont myFont;
+    mutable QString myFontKey;  // myFont.key(), made when first needed
 };
