@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 #include "app/MenuBar1.h"
@@ -14,6 +15,7 @@
 #include "board/GenericSensorInspectorWindow.h"
 #include "board/HelpStatusIconsWindow.h"
 #include "board/MainWindow.h"
+#include "core/NoticeQueue.h"
 #include "core/QFGlobals.h"
 #include "core/XMLDictionary.h"
 #include "framework/base/ProgramFolders.h"
@@ -25,6 +27,7 @@
 #include "framework/desktop/WindowRegistry.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
+#include "monitor/SensorNotifier.h"
 #include "monitor/SensorProperty.h"
 
 namespace {
@@ -138,7 +141,11 @@ bool App::StopThreads(int milliseconds)
     FeatureListRequest::AbortAll();
     const bool engineEnded = !myEngine || myEngine->WaitForBodyEnd(milliseconds);
     const bool workersEnded = FeatureListRequest::WaitForAll(milliseconds);
-    return engineEnded && workersEnded;
+    // The notices of the engine's last pass are started before the program
+    // goes, for 2 s at most.
+    const bool noticesEnded =
+        SensorNotifier::EndDesktopNotices(std::min(milliseconds, NoticeQueue::kDrainMilliseconds));
+    return engineEnded && workersEnded && noticesEnded;
 }
 
 App* App::Instance()

@@ -98,8 +98,9 @@ public:
 
     // Ends the threads that run beside the event loop: asks the polling
     // engine to stop (its thread writes "[finished]" as it ends) and aborts
-    // the feature-list requests, then waits up to milliseconds for each.
-    // Answers whether all have ended.
+    // the feature-list requests, then waits up to milliseconds for each;
+    // then starts the desktop notices still queued (2 s at most). Answers
+    // whether all have ended.
     bool StopThreads(int milliseconds);
 
 private:
