@@ -2,7 +2,7 @@
 // that accepts and closes, many listeners on distinct ports served by one
 // thread, a small HTTP/1.0 server that answers every request with one fixed
 // page (or a megabyte), a raw-socket GET, a quiet user interface, the
-// resident size and percentiles.
+// resident size, a stopwatch and percentiles.
 #pragma once
 
 #include <arpa/inet.h>
@@ -15,11 +15,13 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -312,6 +314,15 @@ inline long ResidentKilobytes()
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// How long work takes, in milliseconds.
+inline double Milliseconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // The p-th percentile (0..100) of values, nearest rank.

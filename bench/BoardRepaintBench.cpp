@@ -87,14 +87,6 @@ void ChangeVisibleSensors(QFServerManager& engine, int visible, int round)
     }
 }
 
-double Milliseconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 struct Figures {
     std::vector<double> repaint500;
     std::vector<double> direct500;
@@ -121,13 +113,13 @@ struct Grid {
     {
         QFAppGlobals::theSeverWatcher = &engine;
         ChangeVisibleSensors(engine, visible, round);
-        return Milliseconds([&] { board->Canvas1->render(&target); });
+        return Bench::Milliseconds([&] { board->Canvas1->render(&target); });
     }
     double Direct(int round)
     {
         QFAppGlobals::theSeverWatcher = &engine;
         ChangeVisibleSensors(engine, visible, round);
-        return Milliseconds([&] {
+        return Bench::Milliseconds([&] {
             QMutexLocker locker(&EngineLock());
             for (int i = 0; i < visible; ++i) {
                 tile.fill(Qt::white);

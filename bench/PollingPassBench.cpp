@@ -48,14 +48,6 @@ double Median(std::vector<double> values)
     return Bench::Percentile(std::move(values), 50);
 }
 
-double Milliseconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 struct Loop {
     const char* label;
     std::function<void()> run;
@@ -80,7 +72,7 @@ Figures Measure(QFServerManager& engine, const std::vector<QFServerDefintionRef>
         QMutexLocker locker(&EngineLock());
         engine.GetServerList().assign(sensors.begin(), sensors.end());
     }
-    f.firstPass = Milliseconds([&] { engine.DoRegularTask(); });
+    f.firstPass = Bench::Milliseconds([&] { engine.DoRegularTask(); });
     f.loops = std::move(loops);
     f.ratios.resize(f.loops.size());
     const size_t steps = f.loops.size() + 1;
@@ -90,9 +82,9 @@ Figures Measure(QFServerManager& engine, const std::vector<QFServerDefintionRef>
         for (size_t step = 0; step < steps; ++step) {
             const size_t which = (size_t(round) + step) % steps;
             if (which == 0)
-                pass = Milliseconds([&] { engine.DoRegularTask(); });
+                pass = Bench::Milliseconds([&] { engine.DoRegularTask(); });
             else
-                loopMs[which - 1] = Milliseconds(f.loops[which - 1].run);
+                loopMs[which - 1] = Bench::Milliseconds(f.loops[which - 1].run);
         }
         f.steady.push_back(pass);
         for (size_t i = 0; i < f.loops.size(); ++i) {

@@ -35,14 +35,6 @@ namespace {
 constexpr double kGoal = 3.0;
 constexpr int kNoticeWaitMs = 120000;
 
-double Milliseconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 double Median(std::vector<double> values)
 {
     return Bench::Percentile(std::move(values), 50);
@@ -126,20 +118,20 @@ int main(int argc, char** argv)
         double downMs = 0;
         // The steady pass comes first in even rounds and last in odd ones.
         if (round % 2 == 0)
-            steadyMs = Milliseconds([&] { engine.DoRegularTask(); });
+            steadyMs = Bench::Milliseconds([&] { engine.DoRegularTask(); });
         listeners.CloseAll();
-        downMs = Milliseconds([&] { engine.DoRegularTask(); });
+        downMs = Bench::Milliseconds([&] { engine.DoRegularTask(); });
         allChanged &= CountStatus(sensors, SensorStatus::Down) == count;
         letNoticesFinish();
         if (!listeners.ReopenAll()) {
             std::fprintf(stderr, "a port was taken meanwhile\n");
             return 1;
         }
-        up.push_back(Milliseconds([&] { engine.DoRegularTask(); }));
+        up.push_back(Bench::Milliseconds([&] { engine.DoRegularTask(); }));
         allChanged &= CountStatus(sensors, SensorStatus::Up) == count;
         letNoticesFinish();
         if (round % 2 == 1)
-            steadyMs = Milliseconds([&] { engine.DoRegularTask(); });
+            steadyMs = Bench::Milliseconds([&] { engine.DoRegularTask(); });
         down.push_back(downMs);
         steady.push_back(steadyMs);
         ratios.push_back(downMs / steadyMs);
