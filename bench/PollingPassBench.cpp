@@ -3,9 +3,9 @@
 // the same run:
 //
 // - 1,000 TCP sensors, each on a loopback port of its own, beside 1,000
-//   bare blocking connects to the same ports. The first pass also writes a
-//   log row per sensor ("new" to "up") and is reported beside the steady
-//   passes that follow.
+//   bare blocking connects to the same ports. A first pass over sensors
+//   never checked (made anew each round) also writes a log row per sensor
+//   ("new" to "up") and is reported beside the steady pass.
 // - 200 simple HTTP sensors, each on a small loopback HTTP/1.0 server port
 //   of its own, beside a GET loop over plain sockets (the real limit) and a
 //   GET loop through libcurl with a fresh easy handle per request and the
@@ -55,38 +55,53 @@ struct Loop {
 };
 
 struct Figures {
-    double firstPass = 0;
+    std::vector<double> first;
     std::vector<double> steady;
     std::vector<Loop> loops;
-    // Per round: steady pass / loop, for each loop.
+    // Per round: first pass / steady pass, and steady pass / each loop.
+    std::vector<double> firstRatios;
     std::vector<std::vector<double>> ratios;
     int notUp = 0;
 };
 
-// A first pass, then rounds of a steady pass and each loop.
-Figures Measure(QFServerManager& engine, const std::vector<QFServerDefintionRef>& sensors, int rounds,
+using SensorSet = std::vector<QFServerDefintionRef>;
+
+// Rounds of a first pass (over sensors never checked, made anew for the
+// round: one log row each), a steady pass and each loop, in an order that
+// turns from round to round.
+Figures Measure(QFServerManager& engine, const std::function<SensorSet()>& makeSensors, int rounds,
                 std::vector<Loop> loops)
 {
-    Figures f;
-    {
+    auto list = [&engine](const SensorSet& sensors) {
         QMutexLocker locker(&EngineLock());
         engine.GetServerList().assign(sensors.begin(), sensors.end());
-    }
-    f.firstPass = Bench::Milliseconds([&] { engine.DoRegularTask(); });
+    };
+    Figures f;
+    const SensorSet sensors = makeSensors();
+    list(sensors);
+    engine.DoRegularTask();  // from "new" to "up": the steady set
     f.loops = std::move(loops);
     f.ratios.resize(f.loops.size());
-    const size_t steps = f.loops.size() + 1;
+    const size_t steps = f.loops.size() + 2;
     for (int round = 0; round < rounds; ++round) {
+        double first = 0;
         double pass = 0;
         std::vector<double> loopMs(f.loops.size());
         for (size_t step = 0; step < steps; ++step) {
             const size_t which = (size_t(round) + step) % steps;
-            if (which == 0)
+            if (which == 0) {
                 pass = Bench::Milliseconds([&] { engine.DoRegularTask(); });
-            else
-                loopMs[which - 1] = Bench::Milliseconds(f.loops[which - 1].run);
+            } else if (which == 1) {
+                list(makeSensors());
+                first = Bench::Milliseconds([&] { engine.DoRegularTask(); });
+                list(sensors);
+            } else {
+                loopMs[which - 2] = Bench::Milliseconds(f.loops[which - 2].run);
+            }
         }
+        f.first.push_back(first);
         f.steady.push_back(pass);
+        f.firstRatios.push_back(first / pass);
         for (size_t i = 0; i < f.loops.size(); ++i) {
             f.loops[i].ms.push_back(loopMs[i]);
             f.ratios[i].push_back(pass / loopMs[i]);
@@ -177,7 +192,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Norvane"));
     const int tcpCount = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
     const int httpCount = argc > 2 ? QByteArray(argv[2]).toInt() : 200;
-    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 11;
+    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 15;
     QTemporaryDir home;
     if (tcpCount <= 0 || httpCount <= 0 || rounds <= 0 || !home.isValid()) {
         std::fprintf(stderr, "usage: bench_polling_pass [tcp-sensors] [http-sensors] [rounds]\n");
@@ -198,15 +213,18 @@ int main(int argc, char** argv)
     ui.counting = true;
 
     int failures = 0;
-    std::vector<QFServerDefintionRef> tcpSensors;
-    for (int i = 0; i < tcpCount; ++i) {
-        QFServerDefintionRef sensor = QFServerDefintion::Create();
-        sensor->SetProperty(SensorProperty::Kind, SensorKind::TCPWatcher);
-        sensor->SetProperty(SensorProperty::Name, QStringLiteral("Gate %1").arg(i));
-        sensor->SetProperty(SensorProperty::Address, QStringLiteral("127.0.0.1"));
-        sensor->SetProperty(SensorProperty::Port, QString::number(listeners.Port(i)));
-        tcpSensors.push_back(sensor);
-    }
+    auto tcpSensors = [&] {
+        SensorSet sensors;
+        for (int i = 0; i < tcpCount; ++i) {
+            QFServerDefintionRef sensor = QFServerDefintion::Create();
+            sensor->SetProperty(SensorProperty::Kind, SensorKind::TCPWatcher);
+            sensor->SetProperty(SensorProperty::Name, QStringLiteral("Gate %1").arg(i));
+            sensor->SetProperty(SensorProperty::Address, QStringLiteral("127.0.0.1"));
+            sensor->SetProperty(SensorProperty::Port, QString::number(listeners.Port(i)));
+            sensors.push_back(sensor);
+        }
+        return sensors;
+    };
     const Figures tcp = Measure(engine, tcpSensors, rounds,
                                 {{"bare connects (the limit)",
                                   [&] {
@@ -228,15 +246,19 @@ int main(int argc, char** argv)
                                   {}}});
 
     std::vector<QByteArray> urls;
-    std::vector<QFServerDefintionRef> httpSensors;
-    for (int i = 0; i < httpCount; ++i) {
+    for (int i = 0; i < httpCount; ++i)
         urls.push_back("http://127.0.0.1:" + QByteArray::number(web.Port(i)) + "/status.html");
-        QFServerDefintionRef sensor = QFServerDefintion::Create();
-        sensor->SetProperty(SensorProperty::Kind, SensorKind::HTTPPing);
-        sensor->SetProperty(SensorProperty::Name, QStringLiteral("Web %1").arg(i));
-        sensor->SetProperty(SensorProperty::URL, QString::fromLatin1(urls.back()));
-        httpSensors.push_back(sensor);
-    }
+    auto httpSensors = [&] {
+        SensorSet sensors;
+        for (int i = 0; i < httpCount; ++i) {
+            QFServerDefintionRef sensor = QFServerDefintion::Create();
+            sensor->SetProperty(SensorProperty::Kind, SensorKind::HTTPPing);
+            sensor->SetProperty(SensorProperty::Name, QStringLiteral("Web %1").arg(i));
+            sensor->SetProperty(SensorProperty::URL, QString::fromLatin1(urls[size_t(i)]));
+            sensors.push_back(sensor);
+        }
+        return sensors;
+    };
     const Figures http = Measure(engine, httpSensors, rounds,
                                  {{"fresh-handle libcurl GET loop",
                                    [&] {
@@ -266,17 +288,14 @@ int main(int argc, char** argv)
 
     bool met = true;
     std::printf("TCP pass: %d sensors on %d loopback ports, medians of %d rounds\n", tcpCount, tcpCount, rounds);
-    std::printf("  %-42s : %9.1f ms  (with %d log rows)\n", "first pass", tcp.firstPass, tcpCount);
+    std::printf("  %-42s : %9.1f ms  (with %d log rows)\n", "first pass", Median(tcp.first), tcpCount);
     PrintLoops(tcp, tcpCount);
     met &= Verdict("steady pass / bare connects", Median(tcp.ratios[0]), tcp.ratios[0], kTCPGoal);
-    std::vector<double> firstRatios;
-    for (double steady : tcp.steady)
-        firstRatios.push_back(tcp.firstPass / steady);
-    met &= Verdict("first pass / steady pass", tcp.firstPass / Median(tcp.steady), firstRatios, kFirstPassGoal);
+    met &= Verdict("first pass / steady pass", Median(tcp.firstRatios), tcp.firstRatios, kFirstPassGoal);
 
     std::printf("simple HTTP pass: %d sensors on %d loopback ports, medians of %d rounds\n", httpCount, httpCount,
                 rounds);
-    std::printf("  %-42s : %9.1f ms  (with %d log rows)\n", "first pass", http.firstPass, httpCount);
+    std::printf("  %-42s : %9.1f ms  (with %d log rows)\n", "first pass", Median(http.first), httpCount);
     PrintLoops(http, httpCount);
     met &= Verdict("steady pass / fresh-handle libcurl loop", Median(http.ratios[0]), http.ratios[0], kHTTPGoal);
     std::printf("  %-42s : %.2f (%s; for information: libcurl's own cost)\n", "steady pass / raw-socket GET loop",
