@@ -9,6 +9,8 @@
 //   documents <path>...  hand the files over as the command line would
 //   feature-list <url>   ask the explorer for url's feature list, print
 //                    "request started", and quit on SIGTERM like the program
+//   notices <folder> <count>  hand count desktop notices to the notifier,
+//                    whose tool is in folder, and quit at once
 // The run ends as the program's does (_EndProgram), and the report is
 // printed once the application is gone.
 #include <QFileInfo>
@@ -34,6 +36,7 @@
 #include "framework/base/UserInterface.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
+#include "monitor/SensorNotifier.h"
 #include "support/EventLoopPoll.h"
 
 namespace {
@@ -162,6 +165,13 @@ int main(int argc, char** argv)
             // The documents arrive after Opened; quit once they have.
             QTimer::singleShot(0, app, [app] {
                 QTimer::singleShot(0, app, [app] { app->RequestQuit(0); });
+            });
+        } else if (scenario == QLatin1String("notices")) {
+            WhenEngineRuns([app, arguments] {
+                QFGlobals::GetPreferences()->SetProperty(QStringLiteral("growlPath"), arguments.value(0));
+                for (int i = 0; i < arguments.value(1).toInt(); ++i)
+                    SensorNotifier::Current().ShowNotification(QStringLiteral("UP since: notice %1").arg(i));
+                app->RequestQuit(0);
             });
         } else if (scenario == QLatin1String("startup")) {
             WhenEngineRuns([app] { app->RequestQuit(0); });
