@@ -443,15 +443,28 @@ void MainWindow::RepaintCanvas(Graphics& g)
 
 void MainWindow::DrawTile(Graphics& canvas, const QFServerDefintion& sensor, int index, const QRect& place)
 {
-    if (myTilePicture.size() != place.size())
-        myTilePicture = Graphics::NewPicture(place.width(), place.height());
-    myTilePicture.fill(kCanvasColor);
-    {
-        Graphics tile(myTilePicture);
+    auto draw = [&](QImage& picture) {
+        picture.fill(kCanvasColor);
+        Graphics tile(picture);
         sensor.DrawStatus(tile, false);
         tile.SetForeColor(index == mySelectedWatcher ? kSelectedFrameColor : kFrameColor);
         tile.DrawRect(2, 2, place.width() - 4, place.height() - 2);
+    };
+    // A tile wholly in view is drawn into a tile picture that shares the
+    // grid picture's pixels at its place: the same pixels as drawing it apart
+    // and copying it there, without the copy. A tile cut by the view's edge
+    // is drawn apart and copied, so the grid picture clips it.
+    QImage& grid = myOffscreenPicture;
+    if (grid.rect().contains(place) && grid.devicePixelRatio() == 1.0) {
+        const qsizetype stride = grid.bytesPerLine();
+        uchar* pixels = grid.bits() + place.top() * stride + place.left() * (grid.depth() / 8);
+        QImage shared(pixels, place.width(), place.height(), stride, grid.format());
+        draw(shared);
+        return;
     }
+    if (myTilePicture.size() != place.size())
+        myTilePicture = Graphics::NewPicture(place.width(), place.height());
+    draw(myTilePicture);
     canvas.DrawPicture(myTilePicture, place.left(), place.top());
 }
 
