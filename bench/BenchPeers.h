@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "framework/base/UserInterface.h"
+#include "monitor/QFServerDefintion.h"
 
 namespace Bench {
 
@@ -350,6 +351,17 @@ inline double BareConnectMicroseconds(int port, double (*now)())
     const double end = now();
     close(fd);
     return ok ? end - start : -1;
+}
+
+// A TCP sensor named name, watching port on 127.0.0.1; never checked yet.
+inline QFServerDefintionRef LoopbackTcpSensor(const QString& name, int port)
+{
+    QFServerDefintionRef sensor = QFServerDefintion::Create();
+    sensor->SetProperty(SensorProperty::Kind, SensorKind::TCPWatcher);
+    sensor->SetProperty(SensorProperty::Name, name);
+    sensor->SetProperty(SensorProperty::Address, QStringLiteral("127.0.0.1"));
+    sensor->SetProperty(SensorProperty::Port, QString::number(port));
+    return sensor;
 }
 
 }  // namespace Bench

@@ -215,14 +215,8 @@ int main(int argc, char** argv)
     int failures = 0;
     auto tcpSensors = [&] {
         SensorSet sensors;
-        for (int i = 0; i < tcpCount; ++i) {
-            QFServerDefintionRef sensor = QFServerDefintion::Create();
-            sensor->SetProperty(SensorProperty::Kind, SensorKind::TCPWatcher);
-            sensor->SetProperty(SensorProperty::Name, QStringLiteral("Gate %1").arg(i));
-            sensor->SetProperty(SensorProperty::Address, QStringLiteral("127.0.0.1"));
-            sensor->SetProperty(SensorProperty::Port, QString::number(listeners.Port(i)));
-            sensors.push_back(sensor);
-        }
+        for (int i = 0; i < tcpCount; ++i)
+            sensors.push_back(Bench::LoopbackTcpSensor(QStringLiteral("Gate %1").arg(i), listeners.Port(i)));
         return sensors;
     };
     const Figures tcp = Measure(engine, tcpSensors, rounds,

@@ -23,11 +23,11 @@
 #include <functional>
 
 #include "BenchPeers.h"
+#include "core/NoticeQueue.h"
 #include "core/QFAppPreferences.h"
 #include "core/QFGlobals.h"
 #include "monitor/EngineLock.h"
 #include "monitor/QFServerManager.h"
-#include "core/NoticeQueue.h"
 #include "monitor/SensorNotifier.h"
 
 namespace {
@@ -89,11 +89,7 @@ int main(int argc, char** argv)
     ui.counting = true;
     std::vector<QFServerDefintionRef> sensors;
     for (int i = 0; i < count; ++i) {
-        QFServerDefintionRef sensor = QFServerDefintion::Create();
-        sensor->SetProperty(SensorProperty::Kind, SensorKind::TCPWatcher);
-        sensor->SetProperty(SensorProperty::Name, QStringLiteral("Gate %1").arg(i));
-        sensor->SetProperty(SensorProperty::Address, QStringLiteral("127.0.0.1"));
-        sensor->SetProperty(SensorProperty::Port, QString::number(listeners.Port(i)));
+        QFServerDefintionRef sensor = Bench::LoopbackTcpSensor(QStringLiteral("Gate %1").arg(i), listeners.Port(i));
         engine.AddServer(sensor);
         sensors.push_back(sensor);
     }
