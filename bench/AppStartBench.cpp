@@ -1,9 +1,13 @@
 // Starts the norvane program several times on the offscreen platform in a
 // fresh program folder and prints, per run and as the median, the time from
 // launching the process to the status board's first paint after start-up,
-// that time less the welcome window's fixed 2000 ms, and the resident memory
-// (VmRSS) of the idle program a second after start-up. Each run ends with
-// SIGTERM, through the program's quit sequence, and must exit with 0.
+// beside the welcome window's own run as the program measured it (from its
+// show, when its one-shot timer starts, to its close once the icons are
+// loaded): what start-up costs beyond it is the program's own work. Also
+// the resident memory (VmRSS) of the idle program a second after start-up.
+// Each run ends with SIGTERM, through the program's quit sequence, and must
+// exit with 0. Goal: start-up beyond the welcome window's run within 0.5 s
+// (median); exits 1 when it is missed or a run fails.
 //
 //   bench_app_start [runs] [path-to-norvane]
 #include <QCoreApplication>
@@ -23,8 +27,20 @@
 
 namespace {
 
-constexpr double kWelcomeDelayMs = 2000.0;
+constexpr double kGoalBeyondWelcomeMs = 500.0;
 const QByteArray kPaintLine = "norvane first-paint monotonic-ms ";
+const QByteArray kShownLine = "norvane welcome-shown monotonic-ms ";
+const QByteArray kClosedLine = "norvane welcome-closed monotonic-ms ";
+
+// The number after marker in output, -1 when it is not there.
+double MomentAfter(const QByteArray& output, const QByteArray& marker)
+{
+    const qsizetype at = output.indexOf(marker);
+    if (at < 0)
+        return -1;
+    const QByteArray rest = output.mid(at + marker.size());
+    return rest.left(rest.indexOf('\n')).toDouble();
+}
 
 // The program folder is made here first, so that the program starts without
 // its one-time creation message, which nobody could answer offscreen.
@@ -63,6 +79,7 @@ double Median(std::vector<double> values)
 struct Run {
     bool ok = false;
     double totalMs = 0;
+    double welcomeMs = 0;
     long rssKiB = -1;
 };
 
@@ -104,8 +121,16 @@ Run StartOnce(const QString& program)
         norvane.waitForReadyRead(50);
         output += norvane.readAllStandardOutput();
     }
-    const QByteArray rest = output.mid(output.indexOf(kPaintLine) + kPaintLine.size());
-    run.totalMs = rest.left(rest.indexOf('\n')).toDouble() - launched;
+    run.totalMs = MomentAfter(output, kPaintLine) - launched;
+    const double shown = MomentAfter(output, kShownLine);
+    const double closed = MomentAfter(output, kClosedLine);
+    if (shown < 0 || closed < shown) {
+        std::fprintf(stderr, "the welcome window's run was not reported\n");
+        norvane.kill();
+        norvane.waitForFinished(5000);
+        return run;
+    }
+    run.welcomeMs = closed - shown;
 
     QThread::msleep(1000);  // idle: the engine sleeps between its (empty) passes
     run.rssKiB = ResidentKiB(norvane.processId());
@@ -127,24 +152,31 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Norvane"));
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 9;
     const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2])
                                      : QCoreApplication::applicationDirPath() + QStringLiteral("/norvane");
 
     std::vector<double> totals;
+    std::vector<double> welcomes;
+    std::vector<double> beyond;
     std::vector<double> rss;
-    std::printf("run  start-to-board-paint-ms  minus-welcome-2000-ms  idle-VmRSS-KiB\n");
+    std::printf("run  start-to-board-paint-ms  welcome-window-run-ms  beyond-it-ms  idle-VmRSS-KiB\n");
     for (int i = 1; i <= runs; ++i) {
         const Run run = StartOnce(program);
         if (!run.ok)
             return 1;
         totals.push_back(run.totalMs);
+        welcomes.push_back(run.welcomeMs);
+        beyond.push_back(run.totalMs - run.welcomeMs);
         rss.push_back(static_cast<double>(run.rssKiB));
-        std::printf("%3d  %23.1f  %21.1f  %14ld\n", i, run.totalMs, run.totalMs - kWelcomeDelayMs, run.rssKiB);
+        std::printf("%3d  %23.1f  %21.1f  %12.1f  %14ld\n", i, run.totalMs, run.welcomeMs,
+                    run.totalMs - run.welcomeMs, run.rssKiB);
     }
-    const double median = Median(totals);
-    std::printf("median: %.1f ms to the board's first paint, %.1f ms beyond the welcome window's timer; "
-                "idle VmRSS %.0f KiB (%.1f MiB)\n",
-                median, median - kWelcomeDelayMs, Median(rss), Median(rss) / 1024.0);
-    return 0;
+    const double beyondMedian = Median(beyond);
+    const bool met = beyondMedian <= kGoalBeyondWelcomeMs;
+    std::printf("median: %.1f ms to the board's first paint, the welcome window's run %.1f ms, %.1f ms beyond it "
+                "(goal: at most %.0f ms) %s; idle VmRSS %.0f KiB (%.1f MiB)\n",
+                Median(totals), Median(welcomes), beyondMedian, kGoalBeyondWelcomeMs,
+                met ? "goal met" : "goal missed", Median(rss), Median(rss) / 1024.0);
+    return met ? 0 : 1;
 }

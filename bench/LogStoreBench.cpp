@@ -1,8 +1,9 @@
 // Writes 10,000 log rows through QFModelDB_Log::AddLogMessage and prints the
 // rows per second beside the same inserts made straight through the sqlite3
 // C API in the same run: one transaction per row, the same journal settings
-// and busy time-out, files in the same folder. The store should reach at
-// least half the raw rate.
+// (write-ahead log, synchronous=NORMAL) and busy time-out, files in the same
+// folder. Goal: the store reaches at least half the raw rate; exits 1 when
+// it does not.
 //
 //   bench_log_store [rows] [folder]
 #include <QCoreApplication>
@@ -46,6 +47,8 @@ public:
     {
         sqlite3_open_v2(path.constData(), &myDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         sqlite3_busy_timeout(myDb, Database::kBusyTimeoutMs);
+        sqlite3_exec(myDb, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(myDb, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
         sqlite3_exec(myDb, kTableStatement, nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(myDb, "INSERT INTO logs (sensor, title, detail, timestamp, severity) VALUES (?1,?2,?3,?4,?5)",
                            -1, &myInsert, nullptr);
@@ -141,9 +144,11 @@ int main(int argc, char** argv)
     std::printf("log rows written, one transaction each, in %s\n", QFile::encodeName(scratch.path()).constData());
     std::printf("  AddLogMessage : %6d rows  %10.0f rows/s\n", storeOk, storeRate);
     std::printf("  sqlite3 C API : %6d rows  %10.0f rows/s\n", rawOk, rawRate);
-    std::printf("  ratio         : %.2f (goal: at least 0.50) %s\n", ratio, ratio >= 0.5 ? "met" : "MISSED");
-    if (storeOk != rows || rawOk != rows || ui.messages != 0)
+    const bool whole = storeOk == rows && rawOk == rows && ui.messages == 0;
+    std::printf("  ratio         : %.2f (goal: at least 0.50) %s\n", ratio,
+                ratio >= 0.5 && whole ? "goal met" : "goal missed");
+    if (!whole)
         std::printf("  warning: %d store rows and %d raw rows of %d stored, %d messages\n", storeOk, rawOk, rows,
                     ui.messages);
-    return 0;
+    return ratio >= 0.5 && whole ? 0 : 1;
 }

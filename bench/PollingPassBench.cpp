@@ -1,20 +1,24 @@
-// Times polling passes of the engine (DoRegularTask, as the thread runs
-// it) over 1,000 TCP sensors of a loopback listener and over 200 simple HTTP
-// sensors of a small loopback HTTP server, beside the same work done raw in
-// the same run: 1,000 bare blocking connects, and 200 GETs through one
-// reused libcurl handle (HTTP/1.0, a fresh connection each; the cheapest
-// raw form, safe only against this well-behaved server, which is why the
-// framework's socket takes a fresh handle per request instead). The first pass
-// also writes one log row per sensor ("new" to "up"), so it is printed
-// apart from the steady passes that follow. The framework's sockets alone
-// are timed too, to show which share of the pass is theirs.
+// Times polling passes of the engine (DoRegularTask, as the thread runs it)
+// beside the same requests made with the least code that can make them, in
+// the same run:
 //
-// The steady passes, raw loops and socket loops run in rounds, one of each
-// per round in an order that rotates from round to round, so a change of
-// the machine's load or of the kernel's connection tables during the run
-// weighs on all three alike. Each round gives its own ratio of pass to raw
-// loop; the figure that counts is the median of those ratios. Goal: the
-// steady pass within 1.3x of the raw loop.
+// - 1,000 TCP sensors, each on a loopback port of its own, beside 1,000
+//   bare blocking connects to the same ports. A first pass over sensors
+//   never checked (made anew each round) also writes a log row per sensor
+//   ("new" to "up") and is reported beside the steady pass.
+// - 200 simple HTTP sensors, each on a small loopback HTTP/1.0 server port
+//   of its own, beside a GET loop over plain sockets (the real limit) and a
+//   GET loop through libcurl with a fresh easy handle per request and the
+//   options the framework's socket sets (the least the framework can do,
+//   since it never reuses a handle).
+//
+// The framework's sockets alone are timed too, to show their share. Each
+// round runs every loop once, in an order that turns from round to round,
+// so a change of the machine's load weighs on all alike; a ratio is the
+// median of the rounds' own ratios. Goals: TCP steady pass within 1.2x of
+// the bare connects, first pass within 3x of the steady pass, HTTP steady
+// pass within 1.1x of the fresh-handle libcurl loop. Exits 1 when a goal is
+// missed.
 //
 //   bench_polling_pass [tcp-sensors] [http-sensors] [rounds]
 #include <QCoreApplication>
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
+#include <functional>
 
 #include "BenchPeers.h"
 #include "framework/base/Clock.h"
@@ -34,97 +39,149 @@
 
 namespace {
 
+constexpr double kTCPGoal = 1.2;
+constexpr double kFirstPassGoal = 3.0;
+constexpr double kHTTPGoal = 1.1;
+
 double Median(std::vector<double> values)
 {
     return Bench::Percentile(std::move(values), 50);
 }
 
-size_t Discard(char*, size_t size, size_t count, void*)
-{
-    return size * count;
-}
+struct Loop {
+    const char* label;
+    std::function<void()> run;
+    std::vector<double> ms;
+};
 
 struct Figures {
-    double firstPass = 0;
-    std::vector<double> steadyPasses;
-    std::vector<double> rawLoops;
-    std::vector<double> socketLoops;
-    // Per round: steady pass / raw loop, and socket loop / raw loop.
-    std::vector<double> passRatios;
-    std::vector<double> socketRatios;
+    std::vector<double> first;
+    std::vector<double> steady;
+    std::vector<Loop> loops;
+    // Per round: first pass / steady pass, and steady pass / each loop.
+    std::vector<double> firstRatios;
+    std::vector<std::vector<double>> ratios;
     int notUp = 0;
 };
 
-// Runs one first pass, then the rounds of a steady pass, a raw loop and a
-// loop of the framework's socket alone.
-template <typename RawLoop, typename SocketLoop>
-Figures Measure(QFServerManager& engine, const std::vector<QFServerDefintionRef>& sensors, int rounds,
-                RawLoop rawLoop, SocketLoop socketLoop)
+using SensorSet = std::vector<QFServerDefintionRef>;
+
+// Rounds of a first pass (over sensors never checked, made anew for the
+// round: one log row each), a steady pass and each loop, in an order that
+// turns from round to round.
+Figures Measure(QFServerManager& engine, const std::function<SensorSet()>& makeSensors, int rounds,
+                std::vector<Loop> loops)
 {
-    Figures figures;
-    {
+    auto list = [&engine](const SensorSet& sensors) {
         QMutexLocker locker(&EngineLock());
         engine.GetServerList().assign(sensors.begin(), sensors.end());
-    }
-    QElapsedTimer timer;
-    auto timed = [&timer](auto&& work) {
-        timer.restart();
-        work();
-        return timer.nsecsElapsed() / 1e6;
     };
-    figures.firstPass = timed([&] { engine.DoRegularTask(); });
+    Figures f;
+    const SensorSet sensors = makeSensors();
+    list(sensors);
+    engine.DoRegularTask();  // from "new" to "up": the steady set
+    f.loops = std::move(loops);
+    f.ratios.resize(f.loops.size());
+    const size_t steps = f.loops.size() + 2;
     for (int round = 0; round < rounds; ++round) {
+        double first = 0;
         double pass = 0;
-        double raw = 0;
-        double socket = 0;
-        for (int step = 0; step < 3; ++step) {
-            switch ((round + step) % 3) {
-            case 0:
-                pass = timed([&] { engine.DoRegularTask(); });
-                break;
-            case 1:
-                raw = timed(rawLoop);
-                break;
-            default:
-                socket = timed(socketLoop);
-                break;
+        std::vector<double> loopMs(f.loops.size());
+        for (size_t step = 0; step < steps; ++step) {
+            const size_t which = (size_t(round) + step) % steps;
+            if (which == 0) {
+                pass = Bench::Milliseconds([&] { engine.DoRegularTask(); });
+            } else if (which == 1) {
+                list(makeSensors());
+                first = Bench::Milliseconds([&] { engine.DoRegularTask(); });
+                list(sensors);
+            } else {
+                loopMs[which - 2] = Bench::Milliseconds(f.loops[which - 2].run);
             }
         }
-        figures.steadyPasses.push_back(pass);
-        figures.rawLoops.push_back(raw);
-        figures.socketLoops.push_back(socket);
-        figures.passRatios.push_back(pass / raw);
-        figures.socketRatios.push_back(socket / raw);
+        f.first.push_back(first);
+        f.steady.push_back(pass);
+        f.firstRatios.push_back(first / pass);
+        for (size_t i = 0; i < f.loops.size(); ++i) {
+            f.loops[i].ms.push_back(loopMs[i]);
+            f.ratios[i].push_back(pass / loopMs[i]);
+        }
     }
     for (const QFServerDefintionRef& sensor : sensors) {
         if (sensor->GetProperty(SensorProperty::Status) != SensorStatus::Up)
-            ++figures.notUp;
+            ++f.notUp;
     }
     QMutexLocker locker(&EngineLock());
     engine.GetServerList().clear();
-    return figures;
+    return f;
 }
 
-constexpr double kGoal = 1.3;
-
-void Print(const char* what, const char* raw, const char* socket, int count, const Figures& f)
+std::string Range(const std::vector<double>& values)
 {
-    const double steady = Median(f.steadyPasses);
-    const double rawMs = Median(f.rawLoops);
-    const double ratio = Median(f.passRatios);
-    std::printf("%s: %d sensors, medians of %zu rounds\n", what, count, f.steadyPasses.size());
-    std::printf("  first pass (with %d log rows) : %9.1f ms  (%.2fx the raw loop)\n", count, f.firstPass,
-                f.firstPass / rawMs);
-    std::printf("  steady pass                   : %9.1f ms  (%.1f us a sensor)\n", steady, steady * 1000 / count);
-    std::printf("  %-29s : %9.1f ms  (%.1f us a sensor)\n", raw, rawMs, rawMs * 1000 / count);
-    std::printf("  %-29s : %9.1f ms  (%.2fx the raw loop: the framework's part)\n", socket, Median(f.socketLoops),
-                Median(f.socketRatios));
-    std::printf("  steady pass / raw loop        : %.2f (rounds from %.2f to %.2f; goal: at most %.2f) %s\n", ratio,
-                *std::min_element(f.passRatios.begin(), f.passRatios.end()),
-                *std::max_element(f.passRatios.begin(), f.passRatios.end()), kGoal,
-                ratio <= kGoal ? "goal met" : "goal missed");
-    if (f.notUp)
-        std::printf("  warning: %d sensors not up\n", f.notUp);
+    char text[64];
+    std::snprintf(text, sizeof text, "rounds %.2f to %.2f", *std::min_element(values.begin(), values.end()),
+                  *std::max_element(values.begin(), values.end()));
+    return text;
+}
+
+bool Verdict(const char* what, double ratio, const std::vector<double>& rounds, double goal)
+{
+    const bool met = ratio <= goal;
+    std::printf("  %-42s : %.2f (%s; goal: at most %.2f) %s\n", what, ratio, Range(rounds).c_str(), goal,
+                met ? "goal met" : "goal missed");
+    return met;
+}
+
+void PrintLoops(const Figures& f, int count)
+{
+    const double steady = Median(f.steady);
+    std::printf("  %-42s : %9.1f ms  (%.1f us a sensor)\n", "steady pass", steady, steady * 1000 / count);
+    for (const Loop& loop : f.loops) {
+        const double ms = Median(loop.ms);
+        std::printf("  %-42s : %9.1f ms  (%.1f us a sensor)\n", loop.label, ms, ms * 1000 / count);
+    }
+}
+
+size_t Collect(char* data, size_t size, size_t count, void* user)
+{
+    auto* body = static_cast<QByteArray*>(user);
+    if (body->size() < HTTPSocket::kMaxBodyBytes)
+        body->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// One GET through a fresh easy handle with the options the framework's
+// socket sets; answers whether a reply came.
+bool FreshHandleGet(const QByteArray& url)
+{
+    CURL* curl = curl_easy_init();
+    curl_slist* headers = nullptr;
+    headers = curl_slist_append(headers, "X-Browser: Tarnwick");
+    headers = curl_slist_append(headers, "User-Agent:");
+    headers = curl_slist_append(headers, "Expect:");
+    QByteArray head;
+    QByteArray body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 10000L);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Collect);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &head);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    const bool ok = curl_easy_perform(curl) == CURLE_OK;
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    return ok;
 }
 
 }  // namespace
@@ -135,7 +192,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Norvane"));
     const int tcpCount = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
     const int httpCount = argc > 2 ? QByteArray(argv[2]).toInt() : 200;
-    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 9;
+    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 15;
     QTemporaryDir home;
     if (tcpCount <= 0 || httpCount <= 0 || rounds <= 0 || !home.isValid()) {
         std::fprintf(stderr, "usage: bench_polling_pass [tcp-sensors] [http-sensors] [rounds]\n");
@@ -146,84 +203,106 @@ int main(int argc, char** argv)
     UserInterface::Install(&ui);
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
-    Bench::LoopbackPeer listener;
-    Bench::LoopbackPeer web(&Bench::AnswerFixedPage);
-    if (!listener.Start() || !web.Start()) {
+    Bench::PortFarm listeners(tcpCount);
+    Bench::PortFarm web(httpCount, &Bench::AnswerFixedPage);
+    if (!listeners.Start() || !web.Start()) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
         return 1;
     }
     QFServerManager engine;
     ui.counting = true;
 
-    int bareFailures = 0;
-    std::vector<QFServerDefintionRef> tcpSensors;
-    for (int i = 0; i < tcpCount; ++i) {
-        QFServerDefintionRef sensor = QFServerDefintion::Create();
-        sensor->SetProperty(SensorProperty::Kind, SensorKind::TCPWatcher);
-        sensor->SetProperty(SensorProperty::Name, QStringLiteral("Gate %1").arg(i));
-        sensor->SetProperty(SensorProperty::Address, QStringLiteral("127.0.0.1"));
-        sensor->SetProperty(SensorProperty::Port, QString::number(listener.Port()));
-        tcpSensors.push_back(sensor);
-    }
-    const Figures tcp = Measure(
-        engine, tcpSensors, rounds,
-        [&] {
-            for (int i = 0; i < tcpCount; ++i)
-                if (Bench::BareConnectMicroseconds(listener.Port(), &Clock::Microseconds) < 0)
-                    ++bareFailures;
-        },
-        [&] {
-            for (int i = 0; i < tcpCount; ++i) {
-                TCPSocket socket;
-                socket.SetAddress(QStringLiteral("127.0.0.1"));
-                socket.SetPort(listener.Port());
-                socket.Connect();
-                socket.Close();
-            }
-        });
+    int failures = 0;
+    auto tcpSensors = [&] {
+        SensorSet sensors;
+        for (int i = 0; i < tcpCount; ++i)
+            sensors.push_back(Bench::LoopbackTcpSensor(QStringLiteral("Gate %1").arg(i), listeners.Port(i)));
+        return sensors;
+    };
+    const Figures tcp = Measure(engine, tcpSensors, rounds,
+                                {{"bare connects (the limit)",
+                                  [&] {
+                                      for (int i = 0; i < tcpCount; ++i)
+                                          if (Bench::BareConnectMicroseconds(listeners.Port(i), &Clock::Microseconds) < 0)
+                                              ++failures;
+                                  },
+                                  {}},
+                                 {"TCPSocket connects (the framework's part)",
+                                  [&] {
+                                      for (int i = 0; i < tcpCount; ++i) {
+                                          TCPSocket socket;
+                                          socket.SetAddress(QStringLiteral("127.0.0.1"));
+                                          socket.SetPort(listeners.Port(i));
+                                          socket.Connect();
+                                          socket.Close();
+                                      }
+                                  },
+                                  {}}});
 
-    const QByteArray url = "http://127.0.0.1:" + QByteArray::number(web.Port()) + "/status.html";
-    std::vector<QFServerDefintionRef> httpSensors;
-    for (int i = 0; i < httpCount; ++i) {
-        QFServerDefintionRef sensor = QFServerDefintion::Create();
-        sensor->SetProperty(SensorProperty::Kind, SensorKind::HTTPPing);
-        sensor->SetProperty(SensorProperty::Name, QStringLiteral("Web %1").arg(i));
-        sensor->SetProperty(SensorProperty::URL, QString::fromLatin1(url));
-        httpSensors.push_back(sensor);
-    }
-    CURL* curl = curl_easy_init();
-    int curlFailures = 0;
-    const QString pageURL = QString::fromLatin1(url);
-    const Figures http = Measure(
-        engine, httpSensors, rounds,
-        [&] {
-            for (int i = 0; i < httpCount; ++i) {
-                curl_easy_reset(curl);
-                curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-                curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-                curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-                curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-                curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-                curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
-                curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
-                if (curl_easy_perform(curl) != CURLE_OK)
-                    ++curlFailures;
-            }
-        },
-        [&] {
-            for (int i = 0; i < httpCount; ++i) {
-                HTTPSocket socket;
-                socket.SetRequestHeader(QStringLiteral("X-Browser"), QStringLiteral("Tarnwick"));
-                socket.Get(pageURL);
-            }
-        });
-    curl_easy_cleanup(curl);
+    std::vector<QByteArray> urls;
+    for (int i = 0; i < httpCount; ++i)
+        urls.push_back("http://127.0.0.1:" + QByteArray::number(web.Port(i)) + "/status.html");
+    auto httpSensors = [&] {
+        SensorSet sensors;
+        for (int i = 0; i < httpCount; ++i) {
+            QFServerDefintionRef sensor = QFServerDefintion::Create();
+            sensor->SetProperty(SensorProperty::Kind, SensorKind::HTTPPing);
+            sensor->SetProperty(SensorProperty::Name, QStringLiteral("Web %1").arg(i));
+            sensor->SetProperty(SensorProperty::URL, QString::fromLatin1(urls[size_t(i)]));
+            sensors.push_back(sensor);
+        }
+        return sensors;
+    };
+    const Figures http = Measure(engine, httpSensors, rounds,
+                                 {{"fresh-handle libcurl GET loop",
+                                   [&] {
+                                       for (const QByteArray& url : urls)
+                                           if (!FreshHandleGet(url))
+                                               ++failures;
+                                   },
+                                   {}},
+                                  {"raw-socket GET loop (the limit)",
+                                   [&] {
+                                       for (int i = 0; i < httpCount; ++i)
+                                           if (Bench::RawGet(web.Port(i), "/status.html") < 0)
+                                               ++failures;
+                                   },
+                                   {}},
+                                  {"HTTPSocket GET loop (the framework's part)",
+                                   [&] {
+                                       for (const QByteArray& url : urls) {
+                                           HTTPSocket socket;
+                                           socket.SetRequestHeader(QStringLiteral("X-Browser"),
+                                                                   QStringLiteral("Tarnwick"));
+                                           socket.Get(QString::fromLatin1(url));
+                                       }
+                                   },
+                                   {}}});
     UserInterface::Install(nullptr);
 
-    Print("TCP pass", "bare connects", "TCPSocket connects", tcpCount, tcp);
-    Print("simple HTTP pass", "libcurl GET loop", "HTTPSocket GET loop", httpCount, http);
-    if (bareFailures || curlFailures || ui.messages)
-        std::printf("warning: %d bare connects and %d raw GETs failed, %d messages\n", bareFailures, curlFailures,
-                    ui.messages);
-    return 0;
+    bool met = true;
+    std::printf("TCP pass: %d sensors on %d loopback ports, medians of %d rounds\n", tcpCount, tcpCount, rounds);
+    std::printf("  %-42s : %9.1f ms  (with %d log rows)\n", "first pass", Median(tcp.first), tcpCount);
+    PrintLoops(tcp, tcpCount);
+    met &= Verdict("steady pass / bare connects", Median(tcp.ratios[0]), tcp.ratios[0], kTCPGoal);
+    met &= Verdict("first pass / steady pass", Median(tcp.firstRatios), tcp.firstRatios, kFirstPassGoal);
+
+    std::printf("simple HTTP pass: %d sensors on %d loopback ports, medians of %d rounds\n", httpCount, httpCount,
+                rounds);
+    std::printf("  %-42s : %9.1f ms  (with %d log rows)\n", "first pass", Median(http.first), httpCount);
+    PrintLoops(http, httpCount);
+    met &= Verdict("steady pass / fresh-handle libcurl loop", Median(http.ratios[0]), http.ratios[0], kHTTPGoal);
+    std::printf("  %-42s : %.2f (%s; for information: libcurl's own cost)\n", "steady pass / raw-socket GET loop",
+                Median(http.ratios[1]), Range(http.ratios[1]).c_str());
+    std::vector<double> curlOverRaw;
+    for (size_t i = 0; i < http.loops[0].ms.size(); ++i)
+        curlOverRaw.push_back(http.loops[0].ms[i] / http.loops[1].ms[i]);
+    std::printf("  %-42s : %.2f (%s)\n", "fresh-handle libcurl / raw-socket GET", Median(curlOverRaw),
+                Range(curlOverRaw).c_str());
+    if (tcp.notUp || http.notUp || failures || ui.messages) {
+        std::printf("warning: %d TCP and %d HTTP sensors not up, %d raw requests failed, %d messages\n", tcp.notUp,
+                    http.notUp, failures, ui.messages);
+        met = false;
+    }
+    return met ? 0 : 1;
 }

@@ -1,10 +1,13 @@
 // Prints what sensors cost in memory. First the resident size (VmRSS) of
-// the process before and after the engine holds 1,000 TCP sensors, each
+// the process with an empty engine (its baseline, measured in the same run)
+// and once the engine holds 1,000 TCP sensors, each
 // with the properties a probe leaves and a full value history of 201
 // entries. Then the bytes of text one sensor holds (HeldTextBytes), the
 // typical TCP sensor beside the worst case: a generic sensor whose
 // loopback peer answers 1 MiB on every check, probed until its history
 // has filled and turned over, and one whose peer answers a short value.
+// Goal: the worst case stays under the bound a sensor's texts are kept to
+// (QFServerDefintion::kHeldTextLimitBytes); exits 1 when it does not.
 //
 //   bench_sensor_memory [sensors]
 #include <QCoreApplication>
@@ -54,8 +57,10 @@ int main(int argc, char** argv)
     qputenv("NORVANE_HOME", home.path().toLocal8Bit());
     Bench::QuietInterface ui;
     UserInterface::Install(&ui);
+    const long withoutEngine = Bench::ResidentKilobytes();
     QFServerManager engine;
 
+    // The baseline: the same process with its engine and log store, no sensor.
     const long before = Bench::ResidentKilobytes();
     for (int i = 0; i < count; ++i) {
         QFServerDefintionRef sensor = QFServerDefintion::Create();
@@ -86,7 +91,8 @@ int main(int argc, char** argv)
     }
     std::printf("resident size (VmRSS) with %d sensors of %d history entries each\n", count,
                 count ? entries / count : 0);
-    std::printf("  before the sensors : %8ld kB\n", before);
+    std::printf("  without an engine  : %8ld kB\n", withoutEngine);
+    std::printf("  empty engine       : %8ld kB (the baseline)\n", before);
     std::printf("  with the sensors   : %8ld kB\n", after);
     std::printf("  the sensors' share : %8ld kB (%.1f kB a sensor)\n", after - before,
                 double(after - before) / count);
@@ -119,5 +125,8 @@ int main(int argc, char** argv)
     std::printf("  worst case against the typical one : %.1fx; %d checks, %s reply bytes each\n",
                 double(worst->HeldTextBytes()) / double(std::max<qsizetype>(1, typicalLargest)), checks,
                 worst->GetProperty(SensorProperty::BytesReceived).toLocal8Bit().constData());
-    return worst->HeldTextBytes() < QFServerDefintion::kHeldTextLimitBytes ? 0 : 1;
+    const bool met = worst->HeldTextBytes() < QFServerDefintion::kHeldTextLimitBytes;
+    std::printf("  goal: the worst case under the bound of %lld bytes: %s\n",
+                static_cast<long long>(QFServerDefintion::kHeldTextLimitBytes), met ? "goal met" : "goal missed");
+    return met ? 0 : 1;
 }

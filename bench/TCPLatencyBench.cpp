@@ -1,8 +1,10 @@
-// Probes a loopback listener 10,000 times through the engine's TCP probe
+// Probes loopback listeners 10,000 times through the engine's TCP probe
 // and prints the median and p99 of the latency the probe reports (property
 // 31), beside a bare blocking connect() timed the same way with the same
-// microsecond clock, the two taken in turns in the same run. Goal: the
-// probe's median within 1.5x of the bare connect's.
+// microsecond clock, the two taken in turns in the same run. The probes
+// go round 1,000 ports, so that closed connections do not pile up on one
+// port pair. Goal: the probe's median within 1.5x of the bare connect's;
+// exits 1 when it is missed.
 //
 //   bench_tcp_latency [probes]
 #include <QCoreApplication>
@@ -28,7 +30,7 @@ int main(int argc, char** argv)
     Bench::QuietInterface ui;
     UserInterface::Install(&ui);
 
-    Bench::LoopbackPeer listener;
+    Bench::PortFarm listener(1000);
     if (!listener.Start()) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
         return 1;
@@ -38,7 +40,6 @@ int main(int argc, char** argv)
     QFServerDefintionRef sensor = QFServerDefintion::Create();
     sensor->SetProperty(SensorProperty::Kind, SensorKind::TCPWatcher);
     sensor->SetProperty(SensorProperty::Address, QStringLiteral("127.0.0.1"));
-    sensor->SetProperty(SensorProperty::Port, QString::number(listener.Port()));
 
     std::vector<double> probe;
     std::vector<double> bare;
@@ -46,13 +47,15 @@ int main(int argc, char** argv)
     bare.reserve(probes);
     int failed = 0;
     for (int i = 0; i < probes; ++i) {
+        const int port = listener.Port(i % listener.Count());
+        sensor->SetProperty(SensorProperty::Port, QString::number(port));
         engine.EvalOneTCPWatcher(sensor);
         const double latency = Val(sensor->GetProperty(SensorProperty::Latency));
         if (latency < 0)
             ++failed;
         else
             probe.push_back(latency * 1000);
-        const double connect = Bench::BareConnectMicroseconds(listener.Port(), &Clock::Microseconds);
+        const double connect = Bench::BareConnectMicroseconds(port, &Clock::Microseconds);
         if (connect < 0)
             ++failed;
         else
@@ -72,5 +75,5 @@ int main(int argc, char** argv)
                 ratio <= 1.5 ? "goal met" : "goal missed");
     if (failed || ui.messages)
         std::printf("  warning: %d failed connects, %d messages\n", failed, ui.messages);
-    return 0;
+    return ratio <= 1.5 && !failed && !ui.messages ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 #include "app/MenuBar1.h"
@@ -15,6 +16,7 @@
 #include "board/GenericSensorInspectorWindow.h"
 #include "board/HelpStatusIconsWindow.h"
 #include "board/MainWindow.h"
+#include "core/NoticeQueue.h"
 #include "core/QFGlobals.h"
 #include "core/XMLDictionary.h"
 #include "framework/base/ProgramFolders.h"
@@ -26,6 +28,7 @@
 #include "framework/desktop/WindowRegistry.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
+#include "monitor/SensorNotifier.h"
 #include "monitor/SensorRepository.h"
 #include "monitor/SensorProperty.h"
 
@@ -153,7 +156,11 @@ bool App::StopThreads(int milliseconds)
     const bool repositoryEnded = !myRepository || myRepository->Finish(milliseconds);
     const bool engineEnded = !myEngine || myEngine->WaitForBodyEnd(milliseconds);
     const bool workersEnded = FeatureListRequest::WaitForAll(milliseconds);
-    return repositoryEnded && engineEnded && workersEnded;
+    // The notices of the engine's last pass are started before the program
+    // goes, for 2 s at most.
+    const bool noticesEnded =
+        SensorNotifier::EndDesktopNotices(std::min(milliseconds, NoticeQueue::kDrainMilliseconds));
+    return repositoryEnded && engineEnded && workersEnded && noticesEnded;
 }
 
 App* App::Instance()

@@ -104,7 +104,8 @@ public:
     // Ends the threads that run beside the event loop: asks the polling
     // engine to stop (its thread writes "[finished]" as it ends), aborts
     // the feature-list requests, has the repository writer write the list
-    // once more and end, then waits up to milliseconds for each. Answers
+    // once more and end, then waits up to milliseconds for each; then starts
+    // the desktop notices still queued (2 s at most). Answers
     // whether all have ended.
     bool StopThreads(int milliseconds);
 

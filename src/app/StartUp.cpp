@@ -13,6 +13,7 @@
 #include "app/FileTypes1.h"
 #include "app/MenuBar1.h"
 #include "app/QuitSignals.h"
+#include "app/WelcomeWindow.h"
 #include "board/MainWindow.h"
 #include "framework/desktop/WindowRegistry.h"
 #include "tools/ToolsWindows.h"
@@ -75,8 +76,18 @@ void Bind(App* app, const Binding& binding)
 }
 
 // For the start-up benchmark: NORVANE_REPORT_FIRST_PAINT makes the program
-// print the monotonic clock, in milliseconds, at the status board's first
-// paint after start-up has completed.
+// print the monotonic clock, in milliseconds, when the welcome window shows
+// and closes and at the status board's first paint after start-up has
+// completed.
+void ReportMoment(const char* what)
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("norvane %s monotonic-ms %.3f\n", what,
+                static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6);
+    std::fflush(stdout);
+}
+
 class FirstPaintReporter : public QObject {
 public:
     using QObject::QObject;
@@ -85,11 +96,7 @@ public:
     {
         if (event->type() == QEvent::Paint && !myReported) {
             myReported = true;
-            timespec now {};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("norvane first-paint monotonic-ms %.3f\n",
-                        static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6);
-            std::fflush(stdout);
+            ReportMoment("first-paint");
             watched->removeEventFilter(this);
         }
         return false;
@@ -99,10 +106,35 @@ private:
     bool myReported = false;
 };
 
+// Watches the application's events for the welcome window's show and close.
+class WelcomeReporter : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!qobject_cast<WelcomeWindow*>(watched))
+            return false;
+        if (event->type() == QEvent::Show && !myShown) {
+            myShown = true;
+            ReportMoment("welcome-shown");
+        } else if (event->type() == QEvent::Close && myShown && !myClosed) {
+            myClosed = true;
+            ReportMoment("welcome-closed");
+        }
+        return false;
+    }
+
+private:
+    bool myShown = false;
+    bool myClosed = false;
+};
+
 void ReportFirstPaintWhenAsked(App* app)
 {
     if (!qEnvironmentVariableIsSet("NORVANE_REPORT_FIRST_PAINT"))
         return;
+    app->installEventFilter(new WelcomeReporter(app));
     QObject::connect(app, &FrameworkApplication::Opened, app, [app] {
         MainWindow* board = MainWindow::Instance();
         board->installEventFilter(new FirstPaintReporter(app));

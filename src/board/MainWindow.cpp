@@ -404,6 +404,13 @@ int MainWindow::ColumnWidth(int canvasWidth) const
     return canvasWidth / myColCount;
 }
 
+int MainWindow::FirstTileInView(int offset) const
+{
+    // The first row whose bottom edge lies below the top of the view.
+    const int row = offset > 0 ? offset / kTileHeight : 0;
+    return row * myColCount;
+}
+
 QRect MainWindow::TileRect(int index, int canvasWidth) const
 {
     const int column = index % myColCount;
@@ -430,35 +437,69 @@ void MainWindow::RepaintCanvas(Graphics& g)
     const int offset = ScrollBar1->value();
 
     // Drawn at the screen's density, so the tiles are as sharp as the text
-    // around them.
+    // around them. The picture is kept from paint to paint: a new one of the
+    // canvas's size cost more in page faults than filling it.
     const qreal ratio = g.DevicePixelRatio();
-    QImage offscreen = Graphics::NewPicture(width, height, ratio);
+    if (myOffscreenPicture.deviceIndependentSize() != QSizeF(width, height) ||
+        myOffscreenPicture.devicePixelRatio() != ratio)
+        myOffscreenPicture = Graphics::NewPicture(width, height, ratio);
+    QImage& offscreen = myOffscreenPicture;
     {
         Graphics canvas(offscreen);
+        // White wherever no tile will be drawn. The rows of the grid that are
+        // full of tiles need none: each tile picture covers its place whole.
+        const int fullRows = columnWidth > 0 ? count() / myColCount : 0;
+        const int coveredBottom = qBound(0, fullRows * kTileHeight - offset, height);
+        const int coveredRight = qMin(width, columnWidth * myColCount);
+        canvas.SetForeColor(kCanvasColor);
+        canvas.FillRect(0, coveredBottom, width, height - coveredBottom);
+        canvas.FillRect(coveredRight, 0, width - coveredRight, coveredBottom);
         if (count() == 0) {
             canvas.SetForeColor(kHintColor);
             const int x = static_cast<int>(width / 2.0 - canvas.StringWidth(kEmptyHint) / 2.0);
             canvas.DrawString(kEmptyHint, x, static_cast<int>(height / 2.0));
         } else if (columnWidth > 0) {
-            if (myTilePicture.deviceIndependentSize() != QSizeF(columnWidth, kTileHeight) ||
-                myTilePicture.devicePixelRatio() != ratio)
-                myTilePicture = Graphics::NewPicture(columnWidth, kTileHeight, ratio);
-            for (int i = 0; i < count(); ++i) {
+            // Tiles wholly above or below the view are skipped: the off-screen
+            // picture would clip them whole, so what shows is the same.
+            for (int i = FirstTileInView(offset); i < count(); ++i) {
                 const int row = i / myColCount;
-                if (row * kTileHeight + kTileHeight - offset <= 0)
-                    continue;  // wholly above the view
-                myTilePicture.fill(kCanvasColor);
-                {
-                    Graphics tile(myTilePicture);
-                    engine->GetServerList()[i]->DrawStatus(tile, false);
-                    tile.SetForeColor(i == mySelectedWatcher ? kSelectedFrameColor : kFrameColor);
-                    tile.DrawRect(2, 2, columnWidth - 4, kTileHeight - 2);
-                }
-                canvas.DrawPicture(myTilePicture, columnWidth * (i % myColCount), row * kTileHeight - offset);
+                const int top = row * kTileHeight - offset;
+                if (top >= height)
+                    break;  // this row and every later one lie below the view
+                DrawTile(canvas, *engine->GetServerList()[i], i,
+                         QRect(columnWidth * (i % myColCount), top, columnWidth, kTileHeight));
             }
         }
     }
     g.DrawPicture(offscreen, 0, 0);
+}
+
+void MainWindow::DrawTile(Graphics& canvas, const QFServerDefintion& sensor, int index, const QRect& place)
+{
+    auto draw = [&](QImage& picture) {
+        picture.fill(kCanvasColor);
+        Graphics tile(picture);
+        sensor.DrawStatus(tile, false);
+        tile.SetForeColor(index == mySelectedWatcher ? kSelectedFrameColor : kFrameColor);
+        tile.DrawRect(2, 2, place.width() - 4, place.height() - 2);
+    };
+    // A tile wholly in view is drawn into a tile picture that shares the
+    // grid picture's pixels at its place: the same pixels as drawing it apart
+    // and copying it there, without the copy. A tile cut by the view's edge
+    // is drawn apart and copied, so the grid picture clips it.
+    QImage& grid = myOffscreenPicture;
+    if (grid.rect().contains(place) && grid.devicePixelRatio() == 1.0) {
+        const qsizetype stride = grid.bytesPerLine();
+        uchar* pixels = grid.bits() + place.top() * stride + place.left() * (grid.depth() / 8);
+        QImage shared(pixels, place.width(), place.height(), stride, grid.format());
+        draw(shared);
+        return;
+    }
+    const qreal ratio = grid.devicePixelRatio();
+    if (myTilePicture.deviceIndependentSize() != QSizeF(place.size()) || myTilePicture.devicePixelRatio() != ratio)
+        myTilePicture = Graphics::NewPicture(place.width(), place.height(), ratio);
+    draw(myTilePicture);
+    canvas.DrawPicture(myTilePicture, place.left(), place.top());
 }
 
 void MainWindow::ScrollBar1_ValueChanged()

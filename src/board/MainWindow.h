@@ -111,10 +111,15 @@ private:
     void AddMenuHandlers();
     int ColumnWidth(int canvasWidth) const;
     void ScrollBy(qint64 pixels);
+    // The index of the first tile not wholly above the view at offset.
+    int FirstTileInView(int offset) const;
+    // Sensor index's tile with its frame, at place in the grid's picture.
+    void DrawTile(Graphics& canvas, const QFServerDefintion& sensor, int index, const QRect& place);
 
     QWidget* myContent = nullptr;
     ControlAnchors myAnchors;
-    QImage myTilePicture;  // reused from tile to tile within a paint
+    QImage myOffscreenPicture;  // the grid, reused from paint to paint
+    QImage myTilePicture;       // reused from tile to tile
     int myEditDepth = 0;
     // What a wheel turned short of a whole pixel, in 120ths of a pixel.
     int myWheelRest = 0;

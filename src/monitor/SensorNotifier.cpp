@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "core/QFGrowl.h"
+#include "core/NoticeQueue.h"
 
 namespace {
 
@@ -14,12 +14,19 @@ SensorNotifier& DesktopNotifier()
     return notifier;
 }
 
+NoticeQueue& DesktopQueue()
+{
+    static NoticeQueue queue;
+    return queue;
+}
+
 }  // namespace
 
 void SensorNotifier::ShowNotification(const QString& message)
 {
-    // The notifier keeps no state: a new one for every notice.
-    QFGrowl().ShowNotification(message);
+    // Each transition's notice is its own start of the tool, with its own
+    // command line; the queue only takes the start off the caller's thread.
+    DesktopQueue().Post(message);
 }
 
 SensorNotifier& SensorNotifier::Current()
@@ -31,4 +38,14 @@ SensorNotifier& SensorNotifier::Current()
 void SensorNotifier::Install(SensorNotifier* notifier)
 {
     theInstalled.store(notifier);
+}
+
+bool SensorNotifier::WaitForDesktopNotices(int milliseconds)
+{
+    return DesktopQueue().WaitUntilIdle(milliseconds);
+}
+
+bool SensorNotifier::EndDesktopNotices(int milliseconds)
+{
+    return DesktopQueue().Drain(milliseconds);
 }

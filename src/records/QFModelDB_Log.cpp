@@ -24,6 +24,11 @@ void QFModelDB_Log::Constructor(QFView* view)
     QFModelDB::Constructor(view);
     if (!IsConnected())
         return;
+    // One row is one transaction, written as the polling thread goes: in
+    // write-ahead mode a commit costs a write, not a wait for the disk. A
+    // file that cannot change its mode (another connection holds it in a
+    // transaction) keeps its journal and every row all the same.
+    db->SetWriteAheadLog();
     RunQuery(kTable, kQuery);
 }
 

@@ -19,6 +19,8 @@
 //   repository-churn rename one sensor every 10 ms, printing "edit N MS" (N
 //                    the name, MS the monotonic clock) after each, until
 //                    killed
+//   notices <folder> <count>  hand count desktop notices to the notifier,
+//                    whose tool is in folder, and quit at once
 // The run ends as the program's does (_EndProgram), and the report is
 // printed once the application is gone.
 #include <QFileInfo>
@@ -52,6 +54,7 @@
 #include "monitor/EngineLock.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
+#include "monitor/SensorNotifier.h"
 #include "monitor/SensorProperty.h"
 #include "support/EventLoopPoll.h"
 
@@ -260,6 +263,13 @@ int main(int argc, char** argv)
             // The documents arrive after Opened; quit once they have.
             QTimer::singleShot(0, app, [app] {
                 QTimer::singleShot(0, app, [app] { app->RequestQuit(0); });
+            });
+        } else if (scenario == QLatin1String("notices")) {
+            WhenEngineRuns([app, arguments] {
+                QFGlobals::GetPreferences()->SetProperty(QStringLiteral("growlPath"), arguments.value(0));
+                for (int i = 0; i < arguments.value(1).toInt(); ++i)
+                    SensorNotifier::Current().ShowNotification(QStringLiteral("UP since: notice %1").arg(i));
+                app->RequestQuit(0);
             });
         } else if (scenario == QLatin1String("startup")) {
             WhenEngineRuns([app] { app->RequestQuit(0); });

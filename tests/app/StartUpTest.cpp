@@ -1,8 +1,11 @@
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -233,4 +236,44 @@ TEST_F(StartUp, FilesNamedOnTheCommandLineAreOpenedOnceStartUpIsComplete)
     ASSERT_GE(opened, 0);
     ASSERT_GT(beep, opened);
     EXPECT_EQ(events.count("beep"), 1);
+}
+
+TEST_F(StartUp, NoticesQueuedAtTheEndAreStartedBeforeTheProgramGoes)
+{
+    // A tool that records each message in a file of its own.
+    const QString folder = myRoot.path() + QStringLiteral("/tools");
+    const QString records = myRoot.path() + QStringLiteral("/records");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(records));
+    ASSERT_TRUE(WriteFile(folder + QStringLiteral("/growlnotify"),
+                          QStringLiteral("#!/bin/sh\nf=$(mktemp '%1/notice.XXXXXX') && printf '%s' \"$5\" > \"$f\" "
+                                         "&& mv \"$f\" \"$f.done\"\n")
+                              .arg(records)
+                              .toUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(folder + QStringLiteral("/growlnotify"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const int count = 40;
+    const ChildRun run = RunAppProbe("notices", {folder, QString::number(count)}, Environment());
+    ASSERT_TRUE(run.finished) << Describe(run).toStdString();
+    EXPECT_EQ(run.exitCode, 0) << Describe(run).toStdString();
+
+    // Every notice was started before the program went; the tools it left
+    // running may still be writing.
+    const QDir dir(records);
+    QElapsedTimer clock;
+    clock.start();
+    while (dir.entryList({QStringLiteral("*.done")}, QDir::Files).size() < count && clock.elapsed() < 20000)
+        QThread::msleep(20);
+    QStringList messages;
+    for (const QString& file : dir.entryList({QStringLiteral("*.done")}, QDir::Files)) {
+        QFile f(dir.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        messages.append(QString::fromUtf8(f.readAll()));
+    }
+    QStringList expected;
+    for (int i = 0; i < count; ++i)
+        expected.append(QStringLiteral("UP since: notice %1").arg(i));
+    messages.sort();
+    expected.sort();
+    EXPECT_EQ(messages, expected);
 }

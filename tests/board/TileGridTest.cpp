@@ -1,6 +1,7 @@
 // The board's tile grid: where tiles are painted, which index a point hits,
 // the selection frame, the scroll range and the empty-board hint.
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -207,6 +208,68 @@ TEST_F(TileGridTest, ScrollingSkipsTilesWhollyAboveTheView)
     sensors[0]->draws = 0;
     Render(*myBoard);
     EXPECT_EQ(sensors[0]->draws, 1);
+}
+
+// Every tile drawn into a picture of its own, framed with the pen, and
+// copied into a white picture of the canvas's size, which clips what lies
+// outside it: what the board must show, tiles out of view included.
+QImage EveryTileComposed(const QList<std::shared_ptr<CountingSensor>>& sensors, int columns, int offset,
+                         int selected)
+{
+    QImage canvas = Graphics::NewPicture(kCanvasWidth, kCanvasHeight);
+    QPainter onCanvas(&canvas);
+    const int width = kCanvasWidth / columns;
+    for (int i = 0; i < sensors.size(); ++i) {
+        QImage tile = Graphics::NewPicture(width, 80);
+        {
+            Graphics g(tile);
+            sensors[i]->QFServerDefintion::DrawStatus(g, false);
+        }
+        QPainter frame(&tile);
+        QPen pen(i == selected ? kSelected : kOther);
+        pen.setWidth(0);
+        frame.setPen(pen);
+        frame.drawRect(2, 2, width - 5, 77);
+        frame.end();
+        onCanvas.drawImage(width * (i % columns), (i / columns) * 80 - offset, tile);
+    }
+    return canvas;
+}
+
+TEST_F(TileGridTest, TilesOutOfViewAreNotDrawnAndTheGridShowsTheSame)
+{
+    const QStringList kinds = {SensorKind::Apache, SensorKind::HTTPPing, SensorKind::TCPWatcher,
+                               SensorKind::Generic, SensorKind::Undefined};
+    QList<std::shared_ptr<CountingSensor>> sensors;
+    for (int i = 0; i < 13; ++i) {
+        auto s = std::make_shared<CountingSensor>();
+        s->SetProperty(SensorProperty::Name, QStringLiteral("Sensor %1 with a long name").arg(i));
+        s->SetProperty(SensorProperty::Kind, kinds[i % kinds.size()]);
+        s->SetProperty(SensorProperty::Status, i % 3 == 0 ? SensorStatus::Down : SensorStatus::Up);
+        if (i % 3 == 0)
+            s->SetDownSinceDate(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        s->PushValue(QString::number(i + 1));
+        Engine().AddServer(s);
+        sensors.append(s);
+    }
+    myBoard->SetColumns(2);
+    myBoard->Canvas1_MouseDown(200, 100);  // selects index 3
+    // Rows from 40 pixels above the view: the first and the fifth cut by an
+    // edge, the sixth and seventh (indexes 10 to 12) wholly below the view.
+    for (const int offset : {40, 0, 80}) {
+        SCOPED_TRACE(testing::Message() << "offset " << offset);
+        Render(*myBoard);
+        ScrollTo(offset);
+        for (auto& s : sensors)
+            s->draws = 0;
+        const QImage image = Render(*myBoard);
+        for (int i = 0; i < sensors.size(); ++i) {
+            const int top = (i / 2) * 80 - offset;
+            const bool inView = top + 80 > 0 && top < kCanvasHeight;
+            EXPECT_EQ(sensors[i]->draws, inView ? 1 : 0) << "tile " << i;
+        }
+        EXPECT_TRUE(image == EveryTileComposed(sensors, 2, offset, 3)) << "the pixels differ";
+    }
 }
 
 TEST_F(TileGridTest, ClickedIndexIsRowTimesColumnsPlusColumn)

@@ -2,12 +2,19 @@
 // real loopback peers and the real log store file.
 #include "EngineTestSupport.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QMutexLocker>
+#include <QTemporaryDir>
 #include <chrono>
 #include <sqlite3.h>
 #include <thread>
 
+#include "core/QFAppPreferences.h"
+#include "core/QFGlobals.h"
 #include "monitor/EngineLock.h"
+#include "monitor/SensorNotifier.h"
 #include "support/ClosedPortPeer.h"
 #include "support/FullBacklogPeer.h"
 #include "support/HttpPeer.h"
@@ -438,4 +445,80 @@ TEST_F(EngineTest, ASilentServerDoesNotHoldTheRestOfThePass)
     EXPECT_EQ(PropertyOf(next, SensorProperty::Status), "up");
     EXPECT_EQ(SensorRows(), QList<QStringList>({{"Silent", "down", "-", "high"},
                                                 {"Next", "up", "127.0.0.1", "Normal"}}));
+}
+
+TEST_F(EngineTest, EachTransitionStartsItsOwnDesktopNoticeAndThePassDoesNotWaitForIt)
+{
+    // The desktop notifier itself, with a tool that holds until released and
+    // then records its arguments in a file of its own.
+    SensorNotifier::Install(nullptr);
+    QTemporaryDir tools;
+    const QString folder = tools.filePath(QStringLiteral("growl 'tools'"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString release = tools.filePath(QStringLiteral("release"));
+    const QString records = tools.filePath(QStringLiteral("records"));
+    ASSERT_TRUE(QDir().mkpath(records));
+    {
+        QFile tool(folder + QStringLiteral("/growlnotify"));
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write(QStringLiteral("#!/bin/sh\n"
+                                  "n=0; while [ ! -e '%1' ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n"
+                                  "f=$(mktemp '%2/notice.XXXXXX') && "
+                                  "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$f\" && mv \"$f\" \"$f.done\"\n")
+                       .arg(release, records)
+                       .toUtf8());
+        tool.close();
+        ASSERT_TRUE(tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    auto prefs = std::make_shared<QFAppPreferences>();
+    prefs->SetProperty(QStringLiteral("growlPath"), folder);
+    QFGlobals::SetPreferences(prefs);
+
+    ClosedPortPeer closed;
+    TcpListenerPeer listener;
+    ASSERT_TRUE(closed.IsReady());
+    ASSERT_TRUE(listener.Start());
+    const QStringList names = {QStringLiteral("Gate 'one'"), QStringLiteral("Gate \"two\""), QStringLiteral("Gate $3")};
+    QList<QFServerDefintionRef> sensors;
+    for (const QString& name : names) {
+        sensors.append(Tcp(name, closed.Port()));
+        Add(sensors.last());
+    }
+    engine->DoRegularTask();  // all three go down
+    for (const QFServerDefintionRef& sensor : sensors)
+        sensor->SetProperty(SensorProperty::Port, QString::number(listener.Port()));
+    engine->DoRegularTask();  // and come back up
+    // Every notice has started, and not one tool has been let go yet.
+    ASSERT_TRUE(SensorNotifier::WaitForDesktopNotices(10000));
+    EXPECT_TRUE(QDir(records).entryList({QStringLiteral("*.done")}, QDir::Files).isEmpty());
+
+    QFile(release).open(QIODevice::WriteOnly);
+    const QDir recordDir(records);
+    EXPECT_TRUE(WaitUntil([&] { return recordDir.entryList({QStringLiteral("*.done")}, QDir::Files).size() >= 6; },
+                          20000));
+    QStringList downs;
+    QStringList ups;
+    for (const QString& file : recordDir.entryList({QStringLiteral("*.done")}, QDir::Files)) {
+        QFile f(recordDir.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList args = QString::fromUtf8(f.readAll()).split(QLatin1Char('\0'));
+        args.removeLast();
+        ASSERT_EQ(args.size(), 5) << args.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(args.mid(0, 4), (QStringList{"-n", "Glimwater", "-s", "-m"}));
+        const QString message = args.at(4);
+        // "DOWN since: " or "UP since: ", the date and time, the name.
+        const QString prefix = message.startsWith(QStringLiteral("DOWN since: ")) ? QStringLiteral("DOWN since: ")
+                                                                                  : QStringLiteral("UP since: ");
+        const QString name = message.mid(prefix.size() + 19);
+        EXPECT_TRUE(QDateTime::fromString(message.mid(prefix.size(), 19), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+            << message.toStdString();
+        (prefix.startsWith(QLatin1Char('D')) ? downs : ups).append(name);
+    }
+    downs.sort();
+    ups.sort();
+    QStringList expected = names;
+    expected.sort();
+    EXPECT_EQ(downs, expected);
+    EXPECT_EQ(ups, expected);
+    QFGlobals::SetPreferences(nullptr);
 }

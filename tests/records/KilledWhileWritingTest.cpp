@@ -63,7 +63,11 @@ void Note(const QByteArray& line, Acknowledged& acked, ChildRun& run)
     } else {
         run.failure = QStringLiteral("unexpected line: ") + QString::fromUtf8(line);
     }
-    ++run.acknowledged;
+    // The moment of the kill counts the writes that wait for the disk: log
+    // rows, in write-ahead mode, come many times faster and would have the
+    // child killed before the others had written at all.
+    if (kind != "log")
+        ++run.acknowledged;
 }
 
 // Starts the child, which names its writes after the run, and kills it

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
+#include <sys/stat.h>
 #include <atomic>
 #include <thread>
 
@@ -82,6 +84,28 @@ TEST(LogStore, AddLogMessageAppendsOneStampedRowAndTellsNobody)
         const QDateTime stamp = QDateTime::fromString(row.at(4), "yyyy-MM-dd HH:mm:ss");
         EXPECT_TRUE(stamp >= before && stamp <= after) << row.at(4).toStdString();
     }
+}
+
+TEST(LogStore, TheFileIsInWriteAheadModeWithItsLogAndIndexAsPrivateAsItself)
+{
+    TempHome home;
+    RecordingUserInterface ui;
+    auto mode = [](const QString& path) {
+        struct stat info;
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    QFModelDB_Log engine(nullptr);
+    ASSERT_TRUE(engine.AddLogMessage("Web shop", "up", "", "Normal"));
+    const QString file = engine.DatabaseFile();
+    EXPECT_EQ(RawDb::Rows(file, "PRAGMA journal_mode"), QList<QStringList>({{"wal"}}));
+    // A second instance, as the log window opens it, reads the row and
+    // writes its own.
+    QFModelDB_Log window(nullptr);
+    EXPECT_EQ(window.Count(kLogs), 1);
+    ASSERT_TRUE(window.AddLogMessage("Norvane", "[suspended]", "", "Normal"));
+    EXPECT_EQ(RawDb::Rows(file, "SELECT count(*) FROM logs"), QList<QStringList>({{"2"}}));
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        EXPECT_EQ(mode(file + suffix), 0600) << suffix.toStdString();
 }
 
 TEST(LogStore, RowsAreListedNewestFirstByTheirTimestampText)

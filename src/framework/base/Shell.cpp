@@ -2,14 +2,20 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -100,13 +106,45 @@ bool Shell::Execute(const QString& program, const QStringList& arguments)
 
 bool Shell::ExecuteDetached(const QString& commandLine)
 {
-    QProcess process;
-    process.setProgram(kShellProgram);
-    process.setArguments({QStringLiteral("-c"), commandLine});
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
+    // posix_spawn, so that a start never copies this process: a fork of the
+    // whole program cost milliseconds, on the thread that asked. The shell
+    // started here starts the line's own shell in the background and ends
+    // at once; it is reaped here, so nothing is left behind and nothing of
+    // the line is waited for. The line reaches that shell as a positional
+    // parameter, never as part of the launcher's text.
+    static const char kLauncher[] = "/bin/sh -c \"$1\" </dev/null >/dev/null 2>&1 &";
+    const QByteArray line = QFile::encodeName(commandLine);
+    const QByteArray shell = QFile::encodeName(kShellProgram);
+    char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(kLauncher),
+                          const_cast<char*>("sh"), const_cast<char*>(line.constData()), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    // A session of its own and the signals as a new program has them,
+    // whatever this thread blocks or handles.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, shell.constData(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 QString Shell::QuoteWord(const QString& text)

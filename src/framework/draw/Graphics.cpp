@@ -1,6 +1,7 @@
 #include "framework/draw/Graphics.h"
 
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 #include <cmath>
 
@@ -68,12 +69,14 @@ void Graphics::SetForeColor(const QColor& color)
 void Graphics::SetBold(bool bold)
 {
     myFont.setBold(bold);
+    myFontKey.clear();
     myPainter->setFont(myFont);
 }
 
 void Graphics::SetTextFont(const QFont& font)
 {
     myFont = font;
+    myFontKey.clear();
     myPainter->setFont(myFont);
 }
 
@@ -92,8 +95,11 @@ void Graphics::DrawRect(int x, int y, int width, int height)
         FillRect(x, y, width, height);
         return;
     }
-    if (IsDense()) {
-        // Four lines of whole logical pixels, where a pen would straddle them.
+    // The outline is its four edges filled: on a dense surface a pen would
+    // straddle whole logical pixels; where a pixel of the surface is a pixel
+    // of the layout it gives the pen's pixels at a fraction of the stroker's
+    // cost (every tile has a frame).
+    if (IsDense() || myPainter->deviceTransform().type() <= QTransform::TxTranslate) {
         FillRect(x, y, width, 1);
         FillRect(x, y + height - 1, width, 1);
         FillRect(x, y + 1, 1, height - 2);
@@ -133,10 +139,35 @@ int Graphics::StringWidth(const QString& text) const
 
 int Graphics::StringHeight(const QString& text, int wrapWidth) const
 {
+    // Every tile measures the same row of text, and laying it out again for
+    // each one cost as much as drawing a line of it. A measurement depends on
+    // nothing but the font, the surface's resolution, the text and the
+    // width, so the last few are kept per thread. The font is known by its
+    // key: a font object kept in the cache would outlive the application.
+    struct Measured {
+        QString fontKey;
+        int dpi = 0;
+        int wrapWidth = 0;
+        QString text;
+        int height = 0;
+    };
+    constexpr int kKept = 4;
+    thread_local Measured kept[kKept];
+    thread_local int next = 0;
+    if (myFontKey.isEmpty())
+        myFontKey = myFont.key();
+    const int dpi = myPainter->device()->logicalDpiY();
+    for (const Measured& m : kept) {
+        if (m.dpi == dpi && m.wrapWidth == wrapWidth && m.text == text && m.fontKey == myFontKey)
+            return m.height;
+    }
     const QFontMetrics metrics(myFont, myPainter->device());
-    if (wrapWidth <= 0 || text.isEmpty())
-        return metrics.height() * (static_cast<int>(text.count(QLatin1Char('\n'))) + 1);
-    return metrics.boundingRect(QRect(0, 0, wrapWidth, 1 << 20), Qt::TextWordWrap, text).height();
+    const int height = wrapWidth <= 0 || text.isEmpty()
+                           ? metrics.height() * (static_cast<int>(text.count(QLatin1Char('\n'))) + 1)
+                           : metrics.boundingRect(QRect(0, 0, wrapWidth, 1 << 20), Qt::TextWordWrap, text).height();
+    kept[next] = Measured{myFontKey, dpi, wrapWidth, text, height};
+    next = (next + 1) % kKept;
+    return height;
 }
 
 void Graphics::DrawPicture(const QImage& picture, int x, int y)

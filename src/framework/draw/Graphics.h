@@ -69,4 +69,5 @@ private:
     qreal myRatio = 1.0;
     QColor myColor = Qt::black;
     QFont myFont;
+    mutable QString myFontKey;  // myFont.key(), made when first needed
 };

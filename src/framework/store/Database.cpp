@@ -485,6 +485,29 @@ bool Database::SetUserVersion(qint64 value)
     return statement && Run(statement);
 }
 
+bool Database::SetWriteAheadLog()
+{
+    std::lock_guard lock(myMutex);
+    sqlite3_stmt* statement = Prepare(QStringLiteral("PRAGMA journal_mode = WAL"));
+    if (!statement)
+        return false;
+    QString mode;
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    const bool failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    if (failed)
+        FailFromEngine();
+    sqlite3_reset(statement);
+    if (failed)
+        return false;
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        return Fail(QStringLiteral("the file keeps its rollback journal (") + mode + QLatin1Char(')'), SQLITE_ERROR);
+    // In write-ahead mode a commit is in the file's log when it returns, so
+    // a killed program keeps it; only the checkpoints wait for the disk.
+    return Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+}
+
 bool Database::SetSecureDelete(bool on)
 {
     std::lock_guard lock(myMutex);

@@ -72,6 +72,12 @@ public:
     // The file's user_version header field (0 on a new file).
     bool UserVersion(qint64& value);
     bool SetUserVersion(qint64 value);
+    // Puts the file in write-ahead mode (it stays so for every connection)
+    // and lets this connection's commits end without waiting for the disk;
+    // a commit still survives a killed process. The log and index files
+    // ("-wal", "-shm") take the file's own mode. False leaves the file as
+    // it was, in its rollback journal mode.
+    bool SetWriteAheadLog();
     // Turns on overwriting of deleted content for this connection.
     bool SetSecureDelete(bool on);
 
