@@ -11,10 +11,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "board/BusyIndicator.h"
 #include "board/GenericSensorInspectorWindow.h"
 #include "core/QFAppPreferences.h"
 #include "core/QFGlobals.h"
+#include "framework/desktop/BusyIndicator.h"
 #include "framework/desktop/FrameworkApplication.h"
 #include "support/HttpPeer.h"
 #include "BoardFixture.h"

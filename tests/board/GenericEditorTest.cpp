@@ -11,9 +11,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "board/BusyIndicator.h"
 #include "board/GenericWatcherProperties.h"
 #include "board/MainWindow.h"
+#include "framework/desktop/BusyIndicator.h"
 #include "support/HttpPeer.h"
 #include "BoardFixture.h"
 #include "ModalScript.h"
