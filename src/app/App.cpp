@@ -10,7 +10,6 @@
 
 #include "app/MenuBar1.h"
 #include "app/WelcomeWindow.h"
-#include "board/FeatureListRequest.h"
 #include "board/GenericSensorInspectorWindow.h"
 #include "board/HelpStatusIconsWindow.h"
 #include "board/MainWindow.h"
@@ -19,6 +18,7 @@
 #include "framework/base/ProgramFolders.h"
 #include "framework/base/RuntimeException.h"
 #include "framework/base/UserInterface.h"
+#include "framework/base/WorkerTask.h"
 #include "framework/desktop/FileTypes.h"
 #include "framework/desktop/FrameworkWindow.h"
 #include "framework/desktop/ReportForms.h"
@@ -135,9 +135,9 @@ bool App::StopThreads(int milliseconds)
         myEngine->myDoQuit = true;
         myEngine->Resume();
     }
-    FeatureListRequest::AbortAll();
+    WorkerTask::AbortAll();
     const bool engineEnded = !myEngine || myEngine->WaitForBodyEnd(milliseconds);
-    const bool workersEnded = FeatureListRequest::WaitForAll(milliseconds);
+    const bool workersEnded = WorkerTask::WaitForAll(milliseconds);
     return engineEnded && workersEnded;
 }
 

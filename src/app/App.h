@@ -98,8 +98,8 @@ public:
 
     // Ends the threads that run beside the event loop: asks the polling
     // engine to stop (its thread writes "[finished]" as it ends) and aborts
-    // the feature-list requests, then waits up to milliseconds for each.
-    // Answers whether all have ended.
+    // the window workers (feature lists, report posts), then waits up to
+    // milliseconds for each. Answers whether all have ended.
     bool StopThreads(int milliseconds);
 
 private:

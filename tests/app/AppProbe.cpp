@@ -28,10 +28,10 @@
 #include "app/StartUp.h"
 #include "app/WelcomeWindow.h"
 #include "core/QFAppGlobalsIcons.h"
-#include "board/FeatureListRequest.h"
 #include "board/GenericSensorInspectorWindow.h"
 #include "core/QFGlobals.h"
 #include "framework/base/UserInterface.h"
+#include "framework/base/WorkerTask.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
 #include "support/EventLoopPoll.h"
@@ -197,7 +197,7 @@ int main(int argc, char** argv)
     // A thread that does not end leaves the process here, without a report.
     _EndProgram(std::move(owner), code);
     Note(QStringLiteral("program ended workers=%1 engine=%2")
-             .arg(FeatureListRequest::RunningWorkers())
+             .arg(WorkerTask::RunningWorkers())
              .arg(Flag(QFAppGlobals::theSeverWatcher != nullptr)));
 
     QJsonObject report;
