@@ -3,9 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProcess>
 #include <QTimer>
-#include <QUrl>
 #include <memory>
 
 #include "app/MenuBar1.h"
@@ -13,12 +11,15 @@
 #include "board/GenericSensorInspectorWindow.h"
 #include "board/HelpStatusIconsWindow.h"
 #include "board/MainWindow.h"
+#include "core/ProgramSettings.h"
 #include "core/QFGlobals.h"
 #include "core/XMLDictionary.h"
+#include "framework/base/ApplicationVersion.h"
 #include "framework/base/ProgramFolders.h"
 #include "framework/base/RuntimeException.h"
 #include "framework/base/UserInterface.h"
 #include "framework/base/WorkerTask.h"
+#include "framework/desktop/DesktopLauncher.h"
 #include "framework/desktop/FileTypes.h"
 #include "framework/desktop/FrameworkWindow.h"
 #include "framework/desktop/ReportForms.h"
@@ -55,11 +56,6 @@ const QString kSuspendedTitle = QStringLiteral("Repository [suspended]");
 const QString kBoardTitle = QStringLiteral("Repository");
 const QString kSuspendedMessage = QStringLiteral("[suspended]");
 const QString kEnabledMessage = QStringLiteral("[enabled]");
-const QString kMakerSiteKey = QStringLiteral("makerSiteURL");
-const QString kMakerSiteDefault = QStringLiteral("https://www.norvane.example/");
-const QString kTrainingVideoKey = QStringLiteral("trainingVideoURL");
-const QString kTrainingVideoDefault = QStringLiteral("https://www.norvane.example/training/");
-const QString kDesktopOpener = QStringLiteral("xdg-open");
 
 // The class name without its namespaces, so that the palette is known by
 // its name wherever it is declared.
@@ -109,6 +105,15 @@ App::App(int& argc, char** argv) : FrameworkApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Norvane"));
     setApplicationVersion(ShortVersion());
+    // Every window shows and sends the version the build gave.
+    ApplicationVersion version;
+    version.MajorVersion = MajorVersion();
+    version.MinorVersion = MinorVersion();
+    version.BugVersion = BugVersion();
+    version.NonReleaseVersion = NonReleaseVersion();
+    version.ShortVersion = ShortVersion();
+    version.LongVersion = LongVersion();
+    ApplicationVersion::Set(version);
 }
 
 App::~App()
@@ -329,31 +334,9 @@ bool App::_FileOpen_Action()
 
 // ---- Menu commands --------------------------------------------------------
 
-void App::OpenWithDesktop(const QString& target)
+bool App::OpenWebSetting(const QString& key)
 {
-    // An argument list, never a shell line; the program is not waited for.
-    QProcess::startDetached(kDesktopOpener, {target});
-}
-
-QString App::SettingOr(const QString& key, const QString& fallback)
-{
-    if (auto preferences = QFGlobals::GetPreferences()) {
-        const QString stored = preferences->GetProperty(key).toString();
-        if (!stored.isEmpty() && stored != QFPreferences::kNotFound)
-            return stored;
-    }
-    return fallback;
-}
-
-bool App::OpenWebSetting(const QString& key, const QString& fallback)
-{
-    // Only a web address goes to the desktop: a file path or an option-like
-    // text from an edited preference file is not opened.
-    const QUrl url(SettingOr(key, fallback), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-        !url.host().isEmpty())
-        OpenWithDesktop(url.toString(QUrl::FullyEncoded));
+    DesktopLauncher::OpenWebAddress(ProgramSettings::Value(key));
     return false;
 }
 
@@ -383,7 +366,7 @@ bool App::_HelpOpenManualusingPreview_Action()
         Ui::MsgBox(kManualMissing);
         return false;
     }
-    OpenWithDesktop(manual);
+    DesktopLauncher::OpenFile(manual);
     return false;
 }
 
@@ -404,8 +387,8 @@ bool App::_WatcherSuspendWatcher_Action()
     return false;
 }
 
-bool App::_quillfenOnlineMenu_Action() { return OpenWebSetting(kMakerSiteKey, kMakerSiteDefault); }
-bool App::_VideoTrainingSetupforLAN12MByte_Action() { return OpenWebSetting(kTrainingVideoKey, kTrainingVideoDefault); }
+bool App::_quillfenOnlineMenu_Action() { return OpenWebSetting(ProgramSettings::kMakerSiteURL); }
+bool App::_VideoTrainingSetupforLAN12MByte_Action() { return OpenWebSetting(ProgramSettings::kTrainingVideoURL); }
 
 bool App::_OpenShellBash_Action() { return OpenShell(QStringLiteral("/bin/bash")); }
 bool App::_OpenShellCSH_Action() { return OpenShell(QStringLiteral("/bin/csh")); }

@@ -106,10 +106,7 @@ private:
     // The polling engine that QFAppGlobals::theSeverWatcher points to.
     std::unique_ptr<QFServerManager> myEngine;
 
-    // Opens a document or web address in the desktop's default program.
-    static void OpenWithDesktop(const QString& target);
-    // The address held in setting key, else fallback.
-    static QString SettingOr(const QString& key, const QString& fallback);
-    static bool OpenWebSetting(const QString& key, const QString& fallback);
+    // Opens the web address of setting key in the desktop's browser.
+    static bool OpenWebSetting(const QString& key);
     static bool OpenShell(const QString& shellPath);
 };
