@@ -358,6 +358,7 @@ bool App::_LogShowLogMessages_Action() { WindowRegistry::Open(QStringLiteral("Lo
 bool App::_ViewsNotificationCenter_Action() { WindowRegistry::Open(QStringLiteral("NotificationEditWindow")); return false; }
 bool App::_DatabasesMySQLBrowser_Action() { WindowRegistry::Open(QStringLiteral("DBMySQLBrowser")); return false; }
 bool App::_CentersDatabaseCenter_Action() { WindowRegistry::Open(QStringLiteral("DBEditWindow")); return false; }
+bool App::_HelpOpenManual_Action() { WindowRegistry::Open(QStringLiteral("ManualViewerWindow")); return false; }
 
 bool App::_HelpOpenManualusingPreview_Action()
 {

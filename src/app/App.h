@@ -79,6 +79,8 @@ public:
     bool _FileCreateSampleSensors_Action();
     bool _DatabasesMySQLBrowser_Action();
     bool _CentersDatabaseCenter_Action();
+    // Bound to a name no menu holds: the manual inside a window.
+    bool _HelpOpenManual_Action();
 
     // The short code of the error's class for the bug report: "NOE",
     // "ICE", ..., "GE" for any other.

@@ -15,6 +15,7 @@
 #include "app/QuitSignals.h"
 #include "board/MainWindow.h"
 #include "framework/desktop/WindowRegistry.h"
+#include "help/HelpWindows.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ const Binding kBindings[] = {
     {"FileCreateSampleSensors", &App::_FileCreateSampleSensors_Action, ""},
     {"DatabasesMySQLBrowser", &App::_DatabasesMySQLBrowser_Action, "DBMySQLBrowser"},
     {"CentersDatabaseCenter", &App::_CentersDatabaseCenter_Action, "DBEditWindow"},
+    {"HelpOpenManual", &App::_HelpOpenManual_Action, "ManualViewerWindow"},
 };
 
 void Bind(App* app, const Binding& binding)
@@ -165,6 +167,7 @@ int _Main(int& argc, char** argv)
     int code = 0;
     {
         QuitSignals quitSignals;
+        HelpWindows::Register();
         _ApplicationAddMenuHandlers();
         _MakeDefaultView();
         app->OpenDocumentsWhenOpened(QCoreApplication::arguments().mid(1));
