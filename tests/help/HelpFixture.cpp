@@ -11,6 +11,10 @@
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
 
+HelpFixture::HelpFixture() = default;
+
+HelpFixture::~HelpFixture() = default;
+
 void HelpFixture::SetUp()
 {
     preferences = std::make_shared<QFAppPreferences>();

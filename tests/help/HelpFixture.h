@@ -18,6 +18,8 @@ class QWidget;
 
 class HelpFixture : public ::testing::Test {
 protected:
+    HelpFixture();
+    ~HelpFixture() override;
     void SetUp() override;
     void TearDown() override;
 
