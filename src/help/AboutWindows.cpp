@@ -6,7 +6,6 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QPointer>
 #include <QScreen>
 
 #include "core/Pictures.h"
@@ -14,6 +13,7 @@
 #include "framework/base/ApplicationVersion.h"
 #include "framework/desktop/DesktopLauncher.h"
 #include "framework/desktop/HelpTag.h"
+#include "help/SingleWindow.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ const QString kLinkHelpTag = QStringLiteral("Click to open the quillfen web.");
 const QColor kLinkColour(0xFF, 0x19, 0x00);
 const QString kLabelPlaceholder = QStringLiteral("Label:");
 
-QPointer<AboutWindows> theAboutBox;
+SingleWindow<AboutWindows> theAboutBox;
 
 QLabel* CentredText(QWidget* parent, const char* name, const QString& text, const QRect& where)
 {
@@ -39,16 +39,12 @@ QLabel* CentredText(QWidget* parent, const char* name, const QString& text, cons
 
 AboutWindows* AboutWindows::Instance()
 {
-    if (!Existing()) {
-        theAboutBox = new AboutWindows;
-        theAboutBox->show();
-    }
-    return theAboutBox;
+    return theAboutBox.Get([] { return new AboutWindows; });
 }
 
 AboutWindows* AboutWindows::Existing()
 {
-    return theAboutBox && !theAboutBox->IsClosed() ? theAboutBox.data() : nullptr;
+    return theAboutBox.Existing();
 }
 
 AboutWindows::AboutWindows()
@@ -95,6 +91,8 @@ AboutWindows::AboutWindows()
     StaticText4->setFont(italic);
     StaticText4_Open();
 
+    // Centred with its menus in place.
+    adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }

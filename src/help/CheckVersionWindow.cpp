@@ -1,27 +1,23 @@
 #include "help/CheckVersionWindow.h"
 
-#include <QPointer>
+#include "help/SingleWindow.h"
 
 namespace {
 
 const QString kTitle = QStringLiteral("Find Update");
 
-QPointer<CheckVersionWindow> theUpdateWindow;
+SingleWindow<CheckVersionWindow> theUpdateWindow;
 
 }  // namespace
 
 CheckVersionWindow* CheckVersionWindow::Instance()
 {
-    if (!Existing()) {
-        theUpdateWindow = new CheckVersionWindow;
-        theUpdateWindow->show();
-    }
-    return theUpdateWindow;
+    return theUpdateWindow.Get([] { return new CheckVersionWindow; });
 }
 
 CheckVersionWindow* CheckVersionWindow::Existing()
 {
-    return theUpdateWindow && !theUpdateWindow->IsClosed() ? theUpdateWindow.data() : nullptr;
+    return theUpdateWindow.Existing();
 }
 
 CheckVersionWindow::CheckVersionWindow()

@@ -1,5 +1,10 @@
 #include "help/HelpWindows.h"
 
+#include <QList>
+#include <QPair>
+#include <QWidget>
+#include <functional>
+
 #include "framework/desktop/WindowRegistry.h"
 #include "help/AboutWindows.h"
 #include "help/CheckVersionWindow.h"
@@ -25,13 +30,15 @@ void Register()
 {
     static HelpReportForms forms;
     ReportForms::Install(&forms);
-    WindowRegistry::RegisterOpener(QStringLiteral("PrefsWindow"), [](const QString&) { ToFront(PrefsWindow::Instance()); });
-    WindowRegistry::RegisterOpener(QStringLiteral("SendFeedback"), [](const QString&) { ToFront(SendFeedback::Instance()); });
-    WindowRegistry::RegisterOpener(QStringLiteral("AboutWindows"), [](const QString&) { ToFront(AboutWindows::Instance()); });
-    WindowRegistry::RegisterOpener(QStringLiteral("CheckVersionWindow"),
-                                   [](const QString&) { ToFront(CheckVersionWindow::Instance()); });
-    WindowRegistry::RegisterOpener(QStringLiteral("ManualViewerWindow"),
-                                   [](const QString&) { ToFront(ManualViewerWindow::Instance()); });
+    const QList<QPair<QString, std::function<QWidget*()>>> openers = {
+        {QStringLiteral("PrefsWindow"), [] { return PrefsWindow::Instance(); }},
+        {QStringLiteral("SendFeedback"), [] { return SendFeedback::Instance(); }},
+        {QStringLiteral("AboutWindows"), [] { return AboutWindows::Instance(); }},
+        {QStringLiteral("CheckVersionWindow"), [] { return CheckVersionWindow::Instance(); }},
+        {QStringLiteral("ManualViewerWindow"), [] { return ManualViewerWindow::Instance(); }},
+    };
+    for (const auto& [name, instance] : openers)
+        WindowRegistry::RegisterOpener(name, [instance](const QString&) { ToFront(instance()); });
 }
 
 }  // namespace HelpWindows

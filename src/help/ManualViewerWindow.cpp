@@ -6,7 +6,6 @@
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QSlider>
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "framework/base/ProgramFolders.h"
 #include "framework/base/UserInterface.h"
 #include "framework/desktop/ControlAnchors.h"
+#include "help/SingleWindow.h"
 
 namespace {
 
@@ -33,22 +33,18 @@ QString ManualBesideTheProgram()
 }
 
 ManualViewerWindow::ManualLocator theLocator = ManualBesideTheProgram;
-QPointer<ManualViewerWindow> theViewer;
+SingleWindow<ManualViewerWindow> theViewer;
 
 }  // namespace
 
 ManualViewerWindow* ManualViewerWindow::Instance()
 {
-    if (!Existing()) {
-        theViewer = new ManualViewerWindow;
-        theViewer->show();
-    }
-    return theViewer;
+    return theViewer.Get([] { return new ManualViewerWindow; });
 }
 
 ManualViewerWindow* ManualViewerWindow::Existing()
 {
-    return theViewer && !theViewer->IsClosed() ? theViewer.data() : nullptr;
+    return theViewer.Existing();
 }
 
 void ManualViewerWindow::SetManualLocator(ManualLocator locator)

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <iterator>
@@ -14,6 +13,7 @@
 #include "core/QFGrowl.h"
 #include "framework/desktop/ControlAnchors.h"
 #include "framework/desktop/HelpTag.h"
+#include "help/SingleWindow.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
 
@@ -42,7 +42,7 @@ const QString kServerHelpTag = QStringLiteral(
     "Server Address\r\rPlease enter the IP-address or a FQDN of your outgoing SMTP server.\r\r"
     "Examples:\r\rIP :: 192.0.2.25\rFQDN :: smtp.example.org");
 
-QPointer<PrefsWindow> thePrefsWindow;
+SingleWindow<PrefsWindow> thePrefsWindow;
 
 // A text setting as the window shows it: a key never stored shows empty.
 QString StoredText(const QFGlobals::PreferencesRef& preferences, const QString& key)
@@ -81,16 +81,12 @@ QLineEdit* MakeField(QWidget* parent, const char* name, const QString& text, con
 
 PrefsWindow* PrefsWindow::Instance()
 {
-    if (!Existing()) {
-        thePrefsWindow = new PrefsWindow;
-        thePrefsWindow->show();
-    }
-    return thePrefsWindow;
+    return thePrefsWindow.Get([] { return new PrefsWindow; });
 }
 
 PrefsWindow* PrefsWindow::Existing()
 {
-    return thePrefsWindow && !thePrefsWindow->IsClosed() ? thePrefsWindow.data() : nullptr;
+    return thePrefsWindow.Existing();
 }
 
 PrefsWindow::PrefsWindow()

@@ -23,13 +23,13 @@ const QString kEnableConnection = QStringLiteral("You might wish to enable your 
 const QString kThanks = QStringLiteral("Thanks for your feedback!");
 const QString kProcessed = QStringLiteral("Your message will shortly be processed. We listen and we act!");
 
-// The forms' texts are 12 points of the system font.
-constexpr int kTextPointSize = 12;
+// The forms' texts are 12 of the layout's pixels, like their geometry.
+constexpr int kTextPixelSize = 12;
 
 void UseFormFont(QWidget* control)
 {
     QFont font = control->font();
-    font.setPointSize(kTextPointSize);
+    font.setPixelSize(kTextPixelSize);
     control->setFont(font);
 }
 
@@ -95,6 +95,19 @@ QString ReportFormWindow::ClientDate()
 }
 
 // ---- The controls ---------------------------------------------------------
+
+void ReportFormWindow::MakeContactFields(int top, int width)
+{
+    constexpr int kRow = 32;
+    const QRect label(20, top, 110, 22);
+    const QRect field(140, top, width, 22);
+    StaticText1 = MakeLabel("StaticText1", QStringLiteral("Name"), label, Qt::AlignRight);
+    NameField = MakeLineField("NameField", field);
+    StaticText2 = MakeLabel("StaticText2", QStringLiteral("Email adress"), label.translated(0, kRow), Qt::AlignRight);
+    EmailField = MakeLineField("EmailField", field.translated(0, kRow));
+    StaticText3 = MakeLabel("StaticText3", QStringLiteral("Company"), label.translated(0, 2 * kRow), Qt::AlignRight);
+    CompanyField = MakeLineField("CompanyField", field.translated(0, 2 * kRow));
+}
 
 QLabel* ReportFormWindow::MakeLabel(const char* name, const QString& text, const QRect& where, Qt::Alignment align)
 {

@@ -31,9 +31,14 @@ public:
     // A post is under way (Send and Close disabled).
     bool IsSending() const { return mySending; }
 
+    QLabel* StaticText1 = nullptr;
     QLineEdit* NameField = nullptr;
+    QLabel* StaticText2 = nullptr;
     QLineEdit* EmailField = nullptr;
+    QLabel* StaticText3 = nullptr;
     QLineEdit* CompanyField = nullptr;
+    QFrame* Separator1 = nullptr;
+    QFrame* Separator2 = nullptr;
     QPlainTextEdit* MessageField = nullptr;
     QPushButton* PushButton1 = nullptr;
     BusyIndicator* ChasingArrows1 = nullptr;
@@ -53,6 +58,9 @@ protected:
     // "Client-Date": now, as SQL date and time in local time.
     static QString ClientDate();
 
+    // The labelled name, e-mail and company fields, one row below the
+    // other from top, each field width pixels wide.
+    void MakeContactFields(int top, int width);
     // The controls both forms have, built in the form's own creation order.
     QLabel* MakeLabel(const char* name, const QString& text, const QRect& where, Qt::Alignment align);
     QLineEdit* MakeLineField(const char* name, const QRect& where);

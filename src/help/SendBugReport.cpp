@@ -4,8 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
+
+#include "help/SingleWindow.h"
 
 namespace {
 
@@ -15,22 +16,18 @@ const QString kFeedbackType = QStringLiteral("*** In app bug report ***");
 const QString kKeepMeInformedYes = QStringLiteral(">>> YES <<<");
 const QString kKeepMeInformedNo = QStringLiteral("No.");
 
-QPointer<SendBugReport> theBugReportForm;
+SingleWindow<SendBugReport> theBugReportForm;
 
 }  // namespace
 
 SendBugReport* SendBugReport::Instance()
 {
-    if (!Existing()) {
-        theBugReportForm = new SendBugReport;
-        theBugReportForm->show();
-    }
-    return theBugReportForm;
+    return theBugReportForm.Get([] { return new SendBugReport; });
 }
 
 SendBugReport* SendBugReport::Existing()
 {
-    return theBugReportForm && !theBugReportForm->IsClosed() ? theBugReportForm.data() : nullptr;
+    return theBugReportForm.Existing();
 }
 
 SendBugReport::SendBugReport()
@@ -41,13 +38,7 @@ SendBugReport::SendBugReport()
     SetTitle(kTitle);
     setFixedSize(kSize);
 
-    const Qt::Alignment right = Qt::AlignRight;
-    StaticText1 = MakeLabel("StaticText1", QStringLiteral("Name"), QRect(20, 46, 110, 22), right);
-    NameField = MakeLineField("NameField", QRect(140, 46, 388, 22));
-    StaticText2 = MakeLabel("StaticText2", QStringLiteral("Email adress"), QRect(20, 78, 110, 22), right);
-    EmailField = MakeLineField("EmailField", QRect(140, 78, 388, 22));
-    StaticText3 = MakeLabel("StaticText3", QStringLiteral("Company"), QRect(20, 110, 110, 22), right);
-    CompanyField = MakeLineField("CompanyField", QRect(140, 110, 388, 22));
+    MakeContactFields(46, 388);
     Separator1 = MakeSeparator("Separator1", QRect(20, 142, 508, 4));
     MakeMessageField(QRect(20, 254, 508, 146));
     PushButton1 = MakeButton("PushButton1", QStringLiteral("Send"), QRect(442, 411, 86, 26));
@@ -55,8 +46,9 @@ SendBugReport::SendBugReport()
     aCloseButton = MakeButton("aCloseButton", QStringLiteral("Close"), QRect(346, 411, 86, 26));
     SetDefaultButton(PushButton1);
     SetCancelButton(aCloseButton);
-    StaticText4 = MakeLabel("StaticText4", QStringLiteral("Error Message"), QRect(20, 156, 110, 22), right);
-    StaticText5 = MakeLabel("StaticText5", QStringLiteral("Error Code"), QRect(20, 188, 110, 22), right);
+    StaticText4 =
+        MakeLabel("StaticText4", QStringLiteral("Error Message"), QRect(20, 156, 110, 22), Qt::AlignRight);
+    StaticText5 = MakeLabel("StaticText5", QStringLiteral("Error Code"), QRect(20, 188, 110, 22), Qt::AlignRight);
     Separator2 = MakeSeparator("Separator2", QRect(20, 220, 508, 4));
     ErrorMessage = MakeLineField("ErrorMessage", QRect(140, 156, 388, 22));
     ErrorMessage->setReadOnly(true);

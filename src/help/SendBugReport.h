@@ -18,13 +18,8 @@ public:
     // Checks the keep-me-informed box exactly while an address is typed.
     void EmailField_TextChange();
 
-    QLabel* StaticText1 = nullptr;
-    QLabel* StaticText2 = nullptr;
-    QLabel* StaticText3 = nullptr;
-    QFrame* Separator1 = nullptr;
     QLabel* StaticText4 = nullptr;
     QLabel* StaticText5 = nullptr;
-    QFrame* Separator2 = nullptr;
     QLineEdit* ErrorMessage = nullptr;
     QLineEdit* ErrorCode = nullptr;
     QLabel* StaticText6 = nullptr;

@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 
 #include "framework/base/UserInterface.h"
+#include "help/SingleWindow.h"
 
 namespace {
 
@@ -17,22 +17,18 @@ const QString kFeedbackType = QStringLiteral("*** In app feedback ***");
 const QString kKeepMeInformedYes = QStringLiteral(">> YES <<");
 const QString kKeepMeInformedNo = QStringLiteral("NO");
 
-QPointer<SendFeedback> theFeedbackForm;
+SingleWindow<SendFeedback> theFeedbackForm;
 
 }  // namespace
 
 SendFeedback* SendFeedback::Instance()
 {
-    if (!Existing()) {
-        theFeedbackForm = new SendFeedback;
-        theFeedbackForm->show();
-    }
-    return theFeedbackForm;
+    return theFeedbackForm.Get([] { return new SendFeedback; });
 }
 
 SendFeedback* SendFeedback::Existing()
 {
-    return theFeedbackForm && !theFeedbackForm->IsClosed() ? theFeedbackForm.data() : nullptr;
+    return theFeedbackForm.Existing();
 }
 
 SendFeedback::SendFeedback()
@@ -43,13 +39,7 @@ SendFeedback::SendFeedback()
     SetTitle(kTitle);
     setFixedSize(kSize);
 
-    const Qt::Alignment right = Qt::AlignRight;
-    StaticText1 = MakeLabel("StaticText1", QStringLiteral("Name"), QRect(20, 54, 110, 22), right);
-    NameField = MakeLineField("NameField", QRect(140, 54, 386, 22));
-    StaticText2 = MakeLabel("StaticText2", QStringLiteral("Email adress"), QRect(20, 86, 110, 22), right);
-    EmailField = MakeLineField("EmailField", QRect(140, 86, 386, 22));
-    StaticText3 = MakeLabel("StaticText3", QStringLiteral("Company"), QRect(20, 118, 110, 22), right);
-    CompanyField = MakeLineField("CompanyField", QRect(140, 118, 386, 22));
+    MakeContactFields(54, 386);
     Separator1 = MakeSeparator("Separator1", QRect(20, 182, 506, 4));
     MakeMessageField(QRect(20, 196, 506, 162));
     PushButton1 = MakeButton("PushButton1", QStringLiteral("Send"), QRect(440, 369, 86, 26));
@@ -67,7 +57,8 @@ SendFeedback::SendFeedback()
                             Qt::AlignLeft);
     Separator2 = MakeSeparator("Separator2", QRect(20, 40, 506, 4));
     MakeCheckBox(QStringLiteral("Yes, keep me informed"), QRect(140, 150, 300, 22));
-    StaticText6 = MakeLabel("StaticText6", QStringLiteral("General Interest"), QRect(20, 150, 110, 22), right);
+    StaticText6 =
+        MakeLabel("StaticText6", QStringLiteral("General Interest"), QRect(20, 150, 110, 22), Qt::AlignRight);
 
     ConnectButtons();
     PlaceCentred();

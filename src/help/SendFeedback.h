@@ -16,13 +16,8 @@ public:
     // True refuses: while Close is disabled, that is while a send runs.
     bool CancelClose(bool appQuitting) override;
 
-    QLabel* StaticText1 = nullptr;
-    QLabel* StaticText2 = nullptr;
-    QLabel* StaticText3 = nullptr;
-    QFrame* Separator1 = nullptr;
     QLabel* StaticText4 = nullptr;
     QLabel* StaticText5 = nullptr;
-    QFrame* Separator2 = nullptr;
     QLabel* StaticText6 = nullptr;
 
 protected:

@@ -33,8 +33,9 @@ public:
     {
         myFolder = myRoot.filePath(name);
         QDir().mkpath(myFolder);
-        const QString script = QStringLiteral("#!/bin/sh\necho run >> %1\necho 'growlnotify 2.1 Copyright The Norvane developers'\n")
-                                   .arg(Shell::QuoteWord(myRoot.filePath(QStringLiteral("runs"))));
+        const QString script =
+            QStringLiteral("#!/bin/sh\necho run >> %1\necho 'growlnotify 2.1 Copyright The Norvane developers'\n")
+                .arg(Shell::QuoteWord(myRoot.filePath(QStringLiteral("runs"))));
         QFile tool(myFolder + QStringLiteral("/growlnotify"));
         EXPECT_TRUE(tool.open(QIODevice::WriteOnly));
         tool.write(script.toUtf8());
