@@ -37,8 +37,10 @@ void Register()
         {QStringLiteral("CheckVersionWindow"), [] { return CheckVersionWindow::Instance(); }},
         {QStringLiteral("ManualViewerWindow"), [] { return ManualViewerWindow::Instance(); }},
     };
-    for (const auto& [name, instance] : openers)
-        WindowRegistry::RegisterOpener(name, [instance](const QString&) { ToFront(instance()); });
+    for (const auto& opener : openers) {
+        const std::function<QWidget*()> instance = opener.second;
+        WindowRegistry::RegisterOpener(opener.first, [instance](const QString&) { ToFront(instance()); });
+    }
 }
 
 }  // namespace HelpWindows
