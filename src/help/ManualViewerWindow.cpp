@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
+#include <QPdfPageRenderer>
 #include <QPdfView>
 #include <QResizeEvent>
 #include <QSlider>
@@ -57,7 +58,11 @@ ManualViewerWindow::ManualViewerWindow()
     Constructor();
 }
 
-ManualViewerWindow::~ManualViewerWindow() = default;
+ManualViewerWindow::~ManualViewerWindow()
+{
+    // The player lets go of the movie before either goes.
+    MoviePlayer1->setDocument(nullptr);
+}
 
 void ManualViewerWindow::Constructor()
 {
@@ -85,6 +90,10 @@ void ManualViewerWindow::Constructor()
     MoviePlayer1->setFrameShape(QFrame::NoFrame);
     MoviePlayer1->setPageMode(QPdfView::PageMode::SinglePage);
     MoviePlayer1->setZoomMode(QPdfView::ZoomMode::FitInView);
+    // One page at a time is drawn on the event loop: QtPdf 6.4 never frees
+    // the render thread of its threaded mode.
+    if (auto* renderer = MoviePlayer1->findChild<QPdfPageRenderer*>())
+        renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
     myAnchors->Add(MoviePlayer1, QRect(0, 0, 600, 685), A::All);
 
     Slider1 = new QSlider(Qt::Horizontal, myContent);
