@@ -1,7 +1,9 @@
+#include <QImage>
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfView>
 #include <QPdfWriter>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -18,6 +20,16 @@ QString theManual;
 QString TheTestsManual()
 {
     return theManual;
+}
+
+// Pixels of a page's type: the page itself is white, the player grey.
+int DarkPixels(const QImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 64 ? 1 : 0;
+    return dark;
 }
 
 class ManualViewerTest : public HelpFixture {
@@ -88,6 +100,10 @@ TEST_F(ManualViewerTest, TheManualIsShownAtItsSizeAndTheSliderPagesThroughIt)
         EXPECT_EQ(viewer->PageShown(), step.page) << step.value;
     }
 
+    // The player draws the page it shows.
+    Slide(viewer, 50);
+    ASSERT_TRUE(SpinUntil([&] { return DarkPixels(viewer->MoviePlayer1->grab().toImage()) > 0; }, 5000));
+
     // Shown again while open: not loaded again.
     EXPECT_EQ(ManualViewerWindow::Instance(), viewer);
     LetWindowsOpen();
@@ -104,6 +120,7 @@ TEST_F(ManualViewerTest, AMissingManualIsToldOncePerWindowAndTheSliderDoesNothin
     Slide(viewer, 60);
     EXPECT_EQ(viewer->MovieTime(), 0);
     EXPECT_EQ(viewer->MovieDuration(), 0);
+    EXPECT_EQ(DarkPixels(viewer->MoviePlayer1->grab().toImage()), 0) << "nothing to show";
     EXPECT_EQ(ManualViewerWindow::Instance(), viewer);
     LetWindowsOpen();
     EXPECT_EQ(ui.Messages().size(), 1);
