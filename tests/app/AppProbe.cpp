@@ -9,13 +9,23 @@
 //   documents <path>...  hand the files over as the command line would
 //   feature-list <url>   ask the explorer for url's feature list, print
 //                    "request started", and quit on SIGTERM like the program
+//   preferences <server> with the program's own help windows: note what the
+//                    preferences window shows, choose "5 minutes", type
+//                    server as the mail server, turn notifications on, Save
+//   feedback <url>   with the program's own help windows: point the report
+//                    service at url, send a message from "Send Feedback..."
+//                    and quit once the outcome was told
 // The run ends as the program's does (_EndProgram), and the report is
 // printed once the application is gone.
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -29,9 +39,13 @@
 #include "app/WelcomeWindow.h"
 #include "core/QFAppGlobalsIcons.h"
 #include "board/GenericSensorInspectorWindow.h"
+#include "core/ProgramSettings.h"
 #include "core/QFGlobals.h"
 #include "framework/base/UserInterface.h"
 #include "framework/base/WorkerTask.h"
+#include "help/HelpWindows.h"
+#include "help/PrefsWindow.h"
+#include "help/SendFeedback.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
 #include "support/EventLoopPoll.h"
@@ -121,6 +135,54 @@ void WhenEngineRuns(std::function<void()> then)
     });
 }
 
+// The preferences window as the user finds it from its menu item, then
+// changed and saved.
+void ChangePreferences(App* app, const QString& server)
+{
+    app->DispatchMenuCommand(QStringLiteral("ApplePreferences"));
+    PrefsWindow* prefs = PrefsWindow::Existing();
+    if (!prefs) {
+        Note(QStringLiteral("no preferences window"));
+        return;
+    }
+    Note(QStringLiteral("preferences mail=%1 notify=%2 interval=%3 | ")
+             .arg(prefs->OutgoingSMTPServerField->text(), Flag(prefs->UseGROWLCheckBox->isChecked()),
+                  prefs->PopupMenu1->currentText()) +
+         State());
+    prefs->PopupMenu1->setCurrentIndex(4);
+    prefs->OutgoingSMTPServerField->setText(server);
+    prefs->UseGROWLCheckBox->setChecked(true);
+    prefs->PushButton1->click();
+    Note(QStringLiteral("saved | ") + State());
+}
+
+// A message sent from the feedback form; then() runs once its outcome
+// was told.
+void SendFeedbackTo(App* app, const QString& endpoint, std::function<void()> then)
+{
+    QFGlobals::GetPreferences()->SetProperty(ProgramSettings::kReportEndpointURL, endpoint);
+    app->DispatchMenuCommand(QStringLiteral("HelpSendFeedback"));
+    SendFeedback* form = SendFeedback::Existing();
+    if (!form) {
+        Note(QStringLiteral("no feedback form"));
+        then();
+        return;
+    }
+    form->NameField->setText(QStringLiteral("Probe"));
+    form->MessageField->setPlainText(QStringLiteral("Hello from the probe"));
+    const qsizetype before = theEvents.size();
+    form->PushButton1->click();
+    PollOnEventLoop(app, 10, 0, [before, then] {
+        for (qsizetype i = before; i < theEvents.size(); ++i) {
+            if (theEvents.at(i).startsWith(QLatin1String("box "))) {
+                then();
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -147,6 +209,9 @@ int main(int argc, char** argv)
     if (scenario == QLatin1String("no-logo"))
         WelcomeWindow::SetLogoAccessor(NoLogo);
 
+    // The program's own help windows and report forms, as _Main has them.
+    if (scenario == QLatin1String("preferences") || scenario == QLatin1String("feedback"))
+        HelpWindows::Register();
     _ApplicationAddMenuHandlers();
     _MakeDefaultView();
 
@@ -165,6 +230,17 @@ int main(int argc, char** argv)
             });
         } else if (scenario == QLatin1String("startup")) {
             WhenEngineRuns([app] { app->RequestQuit(0); });
+        } else if (scenario == QLatin1String("preferences")) {
+            WhenEngineRuns([app, arguments] {
+                ChangePreferences(app, arguments.value(0));
+                QTimer::singleShot(0, app, [app] { app->RequestQuit(0); });
+            });
+        } else if (scenario == QLatin1String("feedback")) {
+            WhenEngineRuns([app, arguments] {
+                SendFeedbackTo(app, arguments.value(0), [app] {
+                    QTimer::singleShot(0, app, [app] { app->RequestQuit(0); });
+                });
+            });
         } else if (scenario == QLatin1String("feature-list")) {
             WhenEngineRuns([app, arguments] {
                 app->DispatchMenuCommand(QStringLiteral("RepositoryGenericSensorInspector"));
