@@ -5,7 +5,7 @@ set -euo pipefail
 
 NORVANE_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-pdf-dev
   libsqlite3-dev sqlite3 libcurl4-openssl-dev libsecret-1-dev
   libgtest-dev libgmock-dev python3
   fonts-dejavu-core libnotify-bin xdg-utils

@@ -4,24 +4,25 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPointer>
-#include <QProcess>
 #include <QTimer>
-#include <QUrl>
 #include <algorithm>
 #include <memory>
 
 #include "app/MenuBar1.h"
 #include "app/WelcomeWindow.h"
-#include "board/FeatureListRequest.h"
 #include "board/GenericSensorInspectorWindow.h"
 #include "board/HelpStatusIconsWindow.h"
 #include "board/MainWindow.h"
 #include "core/NoticeQueue.h"
+#include "core/ProgramSettings.h"
 #include "core/QFGlobals.h"
 #include "core/XMLDictionary.h"
+#include "framework/base/ApplicationVersion.h"
+#include "framework/base/BackgroundTasks.h"
 #include "framework/base/ProgramFolders.h"
 #include "framework/base/RuntimeException.h"
 #include "framework/base/UserInterface.h"
+#include "framework/desktop/DesktopLauncher.h"
 #include "framework/desktop/FileTypes.h"
 #include "framework/desktop/FrameworkWindow.h"
 #include "framework/desktop/ReportForms.h"
@@ -29,8 +30,8 @@
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
 #include "monitor/SensorNotifier.h"
-#include "monitor/SensorRepository.h"
 #include "monitor/SensorProperty.h"
+#include "monitor/SensorRepository.h"
 
 namespace {
 
@@ -62,11 +63,6 @@ const QString kSuspendedTitle = QStringLiteral("Repository [suspended]");
 const QString kBoardTitle = QStringLiteral("Repository");
 const QString kSuspendedMessage = QStringLiteral("[suspended]");
 const QString kEnabledMessage = QStringLiteral("[enabled]");
-const QString kMakerSiteKey = QStringLiteral("makerSiteURL");
-const QString kMakerSiteDefault = QStringLiteral("https://www.norvane.example/");
-const QString kTrainingVideoKey = QStringLiteral("trainingVideoURL");
-const QString kTrainingVideoDefault = QStringLiteral("https://www.norvane.example/training/");
-const QString kDesktopOpener = QStringLiteral("xdg-open");
 
 // The class name without its namespaces, so that the palette is known by
 // its name wherever it is declared.
@@ -122,6 +118,15 @@ App::App(int& argc, char** argv) : FrameworkApplication(argc, argv)
     Q_INIT_RESOURCE(norvane_app);
     setWindowIcon(QIcon(kProgramIcon));
     setDesktopFileName(kDesktopFileName);
+    // Every window shows and sends the version the build gave.
+    ApplicationVersion version;
+    version.MajorVersion = MajorVersion();
+    version.MinorVersion = MinorVersion();
+    version.BugVersion = BugVersion();
+    version.NonReleaseVersion = NonReleaseVersion();
+    version.ShortVersion = ShortVersion();
+    version.LongVersion = LongVersion();
+    ApplicationVersion::Set(version);
 }
 
 App::~App()
@@ -150,12 +155,14 @@ bool App::StopThreads(int milliseconds)
         myEngine->myDoQuit = true;
         myEngine->Resume();
     }
-    FeatureListRequest::AbortAll();
+    // Every window's background tasks (feature lists, browser queries,
+    // report posts) are aborted at once.
+    BackgroundTasks::AbortAll();
     // The list is written once more, whether or not a probe holds the
     // polling thread.
     const bool repositoryEnded = !myRepository || myRepository->Finish(milliseconds);
     const bool engineEnded = !myEngine || myEngine->WaitForBodyEnd(milliseconds);
-    const bool workersEnded = FeatureListRequest::WaitForAll(milliseconds);
+    const bool workersEnded = BackgroundTasks::WaitForAll(milliseconds);
     // The notices of the engine's last pass are started before the program
     // goes, for 2 s at most.
     const bool noticesEnded =
@@ -356,31 +363,9 @@ bool App::_FileOpen_Action()
 
 // ---- Menu commands --------------------------------------------------------
 
-void App::OpenWithDesktop(const QString& target)
+bool App::OpenWebSetting(const QString& key)
 {
-    // An argument list, never a shell line; the program is not waited for.
-    QProcess::startDetached(kDesktopOpener, {target});
-}
-
-QString App::SettingOr(const QString& key, const QString& fallback)
-{
-    if (auto preferences = QFGlobals::GetPreferences()) {
-        const QString stored = preferences->GetProperty(key).toString();
-        if (!stored.isEmpty() && stored != QFPreferences::kNotFound)
-            return stored;
-    }
-    return fallback;
-}
-
-bool App::OpenWebSetting(const QString& key, const QString& fallback)
-{
-    // Only a web address goes to the desktop: a file path or an option-like
-    // text from an edited preference file is not opened.
-    const QUrl url(SettingOr(key, fallback), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-        !url.host().isEmpty())
-        OpenWithDesktop(url.toString(QUrl::FullyEncoded));
+    DesktopLauncher::OpenWebAddress(ProgramSettings::Value(key));
     return false;
 }
 
@@ -404,6 +389,7 @@ bool App::_DatabasesMySQLBrowser_Action() { WindowRegistry::Open(QStringLiteral(
 bool App::_CentersDatabaseCenter_Action() { WindowRegistry::Open(QStringLiteral("DBEditWindow")); return false; }
 bool App::_EditShowClipboard_Action() { WindowRegistry::Open(QStringLiteral("ClipboardWindow")); return false; }
 bool App::_ToolsSecurityCeheck_Action() { WindowRegistry::Open(QStringLiteral("SecurityCheckWindow")); return false; }
+bool App::_HelpOpenManual_Action() { WindowRegistry::Open(QStringLiteral("ManualViewerWindow")); return false; }
 
 bool App::_HelpOpenManualusingPreview_Action()
 {
@@ -412,7 +398,7 @@ bool App::_HelpOpenManualusingPreview_Action()
         Ui::MsgBox(kManualMissing);
         return false;
     }
-    OpenWithDesktop(manual);
+    DesktopLauncher::OpenFile(manual);
     return false;
 }
 
@@ -433,8 +419,8 @@ bool App::_WatcherSuspendWatcher_Action()
     return false;
 }
 
-bool App::_quillfenOnlineMenu_Action() { return OpenWebSetting(kMakerSiteKey, kMakerSiteDefault); }
-bool App::_VideoTrainingSetupforLAN12MByte_Action() { return OpenWebSetting(kTrainingVideoKey, kTrainingVideoDefault); }
+bool App::_quillfenOnlineMenu_Action() { return OpenWebSetting(ProgramSettings::kMakerSiteURL); }
+bool App::_VideoTrainingSetupforLAN12MByte_Action() { return OpenWebSetting(ProgramSettings::kTrainingVideoURL); }
 
 bool App::_OpenShellBash_Action() { return OpenShell(QStringLiteral("/bin/bash")); }
 bool App::_OpenShellCSH_Action() { return OpenShell(QStringLiteral("/bin/csh")); }

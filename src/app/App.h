@@ -84,6 +84,8 @@ public:
     // Bound to names that no menu holds: no menu command reaches them.
     bool _EditShowClipboard_Action();
     bool _ToolsSecurityCeheck_Action();
+    // Bound to a name no menu holds: the manual inside a window.
+    bool _HelpOpenManual_Action();
 
     // The short code of the error's class for the bug report: "NOE",
     // "ICE", ..., "GE" for any other.
@@ -103,10 +105,10 @@ public:
 
     // Ends the threads that run beside the event loop: asks the polling
     // engine to stop (its thread writes "[finished]" as it ends), aborts
-    // the feature-list requests, has the repository writer write the list
-    // once more and end, then waits up to milliseconds for each; then starts
-    // the desktop notices still queued (2 s at most). Answers
-    // whether all have ended.
+    // every window's background tasks (feature lists, browser queries,
+    // report posts), has the repository writer write the list once more and
+    // end, then waits up to milliseconds for each; then starts the desktop
+    // notices still queued (2 s at most). Answers whether all have ended.
     bool StopThreads(int milliseconds);
 
 private:
@@ -115,10 +117,7 @@ private:
     // Its list's copy on disk, read at start and written after changes.
     std::unique_ptr<SensorRepository> myRepository;
 
-    // Opens a document or web address in the desktop's default program.
-    static void OpenWithDesktop(const QString& target);
-    // The address held in setting key, else fallback.
-    static QString SettingOr(const QString& key, const QString& fallback);
-    static bool OpenWebSetting(const QString& key, const QString& fallback);
+    // Opens the web address of setting key in the desktop's browser.
+    static bool OpenWebSetting(const QString& key);
     static bool OpenShell(const QString& shellPath);
 };

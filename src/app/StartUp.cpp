@@ -16,6 +16,7 @@
 #include "app/WelcomeWindow.h"
 #include "board/MainWindow.h"
 #include "framework/desktop/WindowRegistry.h"
+#include "help/HelpWindows.h"
 #include "tools/ToolsWindows.h"
 
 namespace {
@@ -67,6 +68,7 @@ const Binding kBindings[] = {
     {"CentersDatabaseCenter", &App::_CentersDatabaseCenter_Action, "DBEditWindow"},
     {"EditShowClipboard", &App::_EditShowClipboard_Action, "ClipboardWindow"},
     {"ToolsSecurityCeheck", &App::_ToolsSecurityCeheck_Action, "SecurityCheckWindow"},
+    {"HelpOpenManual", &App::_HelpOpenManual_Action, "ManualViewerWindow"},
 };
 
 void Bind(App* app, const Binding& binding)
@@ -201,6 +203,7 @@ int _Main(int& argc, char** argv)
     int code = 0;
     {
         QuitSignals quitSignals;
+        HelpWindows::Register();
         _ApplicationAddMenuHandlers();
         _MakeDefaultView();
         app->OpenDocumentsWhenOpened(QCoreApplication::arguments().mid(1));

@@ -10,6 +10,7 @@
 #include "app/App.h"
 #include "app/QFAppGlobalsFonts.h"
 #include "core/Pictures.h"
+#include "framework/base/ApplicationVersion.h"
 #include "framework/base/RuntimeException.h"
 #include "framework/desktop/ProgressBar.h"
 
@@ -118,7 +119,7 @@ WelcomeWindow::WelcomeWindow()
 
 QString WelcomeWindow::VersionLabel(int major, int minor, int bug, int nonRelease)
 {
-    return QStringLiteral("Norvane R%1.%2.%3 [%4]").arg(major).arg(minor).arg(bug).arg(nonRelease);
+    return ApplicationVersion::Label(major, minor, bug, nonRelease);
 }
 
 void WelcomeWindow::StaticText1_Open()

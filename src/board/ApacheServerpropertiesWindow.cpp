@@ -5,7 +5,7 @@
 #include <QMutexLocker>
 #include <QPointer>
 
-#include "board/HelpTag.h"
+#include "framework/desktop/HelpTag.h"
 #include "monitor/EngineLock.h"
 
 namespace {

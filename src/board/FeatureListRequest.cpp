@@ -1,63 +1,30 @@
 #include "board/FeatureListRequest.h"
 
-#include <QThread>
-
-#include "framework/base/AbortToken.h"
-#include "framework/base/BackgroundTasks.h"
+#include "framework/base/WorkerTask.h"
 #include "framework/net/HTTPSocket.h"
 
-struct FeatureListRequest::State {
-    std::shared_ptr<AbortToken> token = AbortToken::Create();
-    QByteArray body;  // written by the worker before it ends
-};
-
 FeatureListRequest::FeatureListRequest(QObject* parent)
-    : QObject(parent), myState(std::make_shared<State>())
+    : QObject(parent), myTask(new WorkerTask(this))
 {
 }
 
-FeatureListRequest::~FeatureListRequest()
-{
-    // The worker holds only the shared state; it ends soon after the abort
-    // and its reply goes nowhere.
-    myState->token->Abort();
-}
+// The task goes with this object and aborts the network wait.
+FeatureListRequest::~FeatureListRequest() = default;
 
 bool FeatureListRequest::Start(const QString& address)
 {
-    if (myStarted)
-        return false;
-    myStarted = true;
-    myRunning = true;
-    std::shared_ptr<State> state = myState;
-    QThread* thread = BackgroundTasks::Start(
-        [state, address] {
-            HTTPSocket socket;
-            socket.SetAbortToken(state->token);
-            state->body = socket.SendRequest(address, kTimeoutSeconds, kMaxReplyBytes);
-        },
-        [token = state->token] { token->Abort(); });
-    // QThread::finished is emitted by the ending worker and delivered here
-    // queued; with this object gone the connection is gone too.
-    connect(thread, &QThread::finished, this, [this, state] {
-        myRunning = false;
-        if (!state->token->IsAborted())
-            emit Finished(state->body);
+    auto body = std::make_shared<QByteArray>();  // written by the worker before it ends
+    const bool started = myTask->Start([body, address](const std::shared_ptr<AbortToken>& token) {
+        HTTPSocket socket;
+        socket.SetAbortToken(token);
+        *body = socket.SendRequest(address, kTimeoutSeconds, kMaxReplyBytes);
     });
-    return true;
+    if (started)
+        connect(myTask, &WorkerTask::Finished, this, [this, body] { emit Finished(*body); });
+    return started;
 }
 
-int FeatureListRequest::RunningWorkers()
+bool FeatureListRequest::IsRunning() const
 {
-    return BackgroundTasks::Running();
-}
-
-void FeatureListRequest::AbortAll()
-{
-    BackgroundTasks::AbortAll();
-}
-
-bool FeatureListRequest::WaitForAll(int milliseconds)
-{
-    return BackgroundTasks::WaitForAll(milliseconds);
+    return myTask->IsRunning();
 }

@@ -12,13 +12,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "board/BusyIndicator.h"
 #include "board/FeatureList.h"
 #include "board/FeatureListRequest.h"
-#include "board/HelpTag.h"
 #include "core/desktop/QFStandardEvent.h"
 #include "core/desktop/QFToolsWindows.h"
 #include "framework/base/UserInterface.h"
+#include "framework/desktop/BusyIndicator.h"
+#include "framework/desktop/HelpTag.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
 

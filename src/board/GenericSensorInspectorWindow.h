@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "board/ControlAnchors.h"
+#include "framework/desktop/ControlAnchors.h"
 #include "framework/desktop/FrameworkWindow.h"
 
 class BusyIndicator;

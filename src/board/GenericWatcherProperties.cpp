@@ -6,10 +6,10 @@
 #include <QMutexLocker>
 #include <QToolButton>
 
-#include "board/BusyIndicator.h"
 #include "board/FeatureListRequest.h"
-#include "board/HelpTag.h"
 #include "framework/base/UserInterface.h"
+#include "framework/desktop/BusyIndicator.h"
+#include "framework/desktop/HelpTag.h"
 #include "monitor/EngineLock.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QRect>
 
-#include "board/ControlAnchors.h"
+#include "framework/desktop/ControlAnchors.h"
 #include "framework/desktop/FrameworkWindow.h"
 #include "monitor/QFServerDefintion.h"
 

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QResizeEvent>
 
-#include "board/HelpTag.h"
+#include "framework/desktop/HelpTag.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
 

@@ -8,8 +8,8 @@
 #include <QDialog>
 #include <QPushButton>
 
-#include "board/ControlAnchors.h"
 #include "board/StandardKeyFilter.h"
+#include "framework/desktop/ControlAnchors.h"
 #include "monitor/QFServerDefintion.h"
 
 class QLabel;

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 
-#include "board/HelpTag.h"
+#include "framework/desktop/HelpTag.h"
 #include "monitor/EngineLock.h"
 
 namespace {

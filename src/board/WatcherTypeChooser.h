@@ -8,7 +8,7 @@
 #include <QList>
 #include <QRadioButton>
 
-#include "board/ControlAnchors.h"
+#include "framework/desktop/ControlAnchors.h"
 #include "monitor/QFServerDefintion.h"
 
 class QPushButton;

@@ -21,13 +21,23 @@
 //                    killed
 //   notices <folder> <count>  hand count desktop notices to the notifier,
 //                    whose tool is in folder, and quit at once
+//   preferences <server> with the program's own help windows: note what the
+//                    preferences window shows, choose "5 minutes", type
+//                    server as the mail server, turn notifications on, Save
+//   feedback <url>   with the program's own help windows: point the report
+//                    service at url, send a message from "Send Feedback..."
+//                    and quit once the outcome was told
 // The run ends as the program's does (_EndProgram), and the report is
 // printed once the application is gone.
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QMutexLocker>
 #include <QToolButton>
@@ -45,12 +55,16 @@
 #include "app/StartUp.h"
 #include "app/WelcomeWindow.h"
 #include "core/QFAppGlobalsIcons.h"
-#include "board/FeatureListRequest.h"
 #include "board/GenericSensorInspectorWindow.h"
 #include "board/MainWindow.h"
+#include "core/ProgramSettings.h"
 #include "core/QFGlobals.h"
 #include "framework/base/Clock.h"
 #include "framework/base/UserInterface.h"
+#include "framework/base/WorkerTask.h"
+#include "help/HelpWindows.h"
+#include "help/PrefsWindow.h"
+#include "help/SendFeedback.h"
 #include "monitor/EngineLock.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
@@ -222,6 +236,54 @@ void ChurnRepository(App* app)
     timer->start(10);
 }
 
+// The preferences window as the user finds it from its menu item, then
+// changed and saved.
+void ChangePreferences(App* app, const QString& server)
+{
+    app->DispatchMenuCommand(QStringLiteral("ApplePreferences"));
+    PrefsWindow* prefs = PrefsWindow::Existing();
+    if (!prefs) {
+        Note(QStringLiteral("no preferences window"));
+        return;
+    }
+    Note(QStringLiteral("preferences mail=%1 notify=%2 interval=%3 | ")
+             .arg(prefs->OutgoingSMTPServerField->text(), Flag(prefs->UseGROWLCheckBox->isChecked()),
+                  prefs->PopupMenu1->currentText()) +
+         State());
+    prefs->PopupMenu1->setCurrentIndex(4);
+    prefs->OutgoingSMTPServerField->setText(server);
+    prefs->UseGROWLCheckBox->setChecked(true);
+    prefs->PushButton1->click();
+    Note(QStringLiteral("saved | ") + State());
+}
+
+// A message sent from the feedback form; then() runs once its outcome
+// was told.
+void SendFeedbackTo(App* app, const QString& endpoint, std::function<void()> then)
+{
+    QFGlobals::GetPreferences()->SetProperty(ProgramSettings::kReportEndpointURL, endpoint);
+    app->DispatchMenuCommand(QStringLiteral("HelpSendFeedback"));
+    SendFeedback* form = SendFeedback::Existing();
+    if (!form) {
+        Note(QStringLiteral("no feedback form"));
+        then();
+        return;
+    }
+    form->NameField->setText(QStringLiteral("Probe"));
+    form->MessageField->setPlainText(QStringLiteral("Hello from the probe"));
+    const qsizetype before = theEvents.size();
+    form->PushButton1->click();
+    PollOnEventLoop(app, 10, 0, [before, then] {
+        for (qsizetype i = before; i < theEvents.size(); ++i) {
+            if (theEvents.at(i).startsWith(QLatin1String("box "))) {
+                then();
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -248,6 +310,9 @@ int main(int argc, char** argv)
     if (scenario == QLatin1String("no-logo"))
         WelcomeWindow::SetLogoAccessor(NoLogo);
 
+    // The program's own help windows and report forms, as _Main has them.
+    if (scenario == QLatin1String("preferences") || scenario == QLatin1String("feedback"))
+        HelpWindows::Register();
     _ApplicationAddMenuHandlers();
     _MakeDefaultView();
 
@@ -299,6 +364,17 @@ int main(int argc, char** argv)
                 QCoreApplication::sendEvent(MainWindow::Instance()->windowHandle(), &request);
                 Note(QStringLiteral("board close requested %1").arg(Flag(request.isAccepted())));
             });
+        } else if (scenario == QLatin1String("preferences")) {
+            WhenEngineRuns([app, arguments] {
+                ChangePreferences(app, arguments.value(0));
+                QTimer::singleShot(0, app, [app] { app->RequestQuit(0); });
+            });
+        } else if (scenario == QLatin1String("feedback")) {
+            WhenEngineRuns([app, arguments] {
+                SendFeedbackTo(app, arguments.value(0), [app] {
+                    QTimer::singleShot(0, app, [app] { app->RequestQuit(0); });
+                });
+            });
         } else if (scenario == QLatin1String("feature-list")) {
             WhenEngineRuns([app, arguments] {
                 app->DispatchMenuCommand(QStringLiteral("RepositoryGenericSensorInspector"));
@@ -339,7 +415,7 @@ int main(int argc, char** argv)
     // A thread that does not end leaves the process here, without a report.
     _EndProgram(std::move(owner), code);
     Note(QStringLiteral("program ended workers=%1 engine=%2")
-             .arg(FeatureListRequest::RunningWorkers())
+             .arg(WorkerTask::RunningWorkers())
              .arg(Flag(QFAppGlobals::theSeverWatcher != nullptr)));
 
     QJsonObject report;

@@ -1,65 +1,10 @@
 #include "AppTestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QThread>
 #include <sqlite3.h>
-
-namespace {
-
-QString ShellQuoted(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
-}  // namespace
-
-DesktopOpenerStub::DesktopOpenerStub() : myOldPath(qgetenv("PATH"))
-{
-    const QString script = QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> %1\n")
-                               .arg(ShellQuoted(myDir.filePath(QStringLiteral("calls"))));
-    const QString stub = myDir.filePath(QStringLiteral("xdg-open"));
-    WriteFile(stub, script.toUtf8());
-    QFile::setPermissions(stub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("PATH", SearchPath().toLocal8Bit());
-}
-
-DesktopOpenerStub::~DesktopOpenerStub()
-{
-    qputenv("PATH", myOldPath);
-}
-
-QString DesktopOpenerStub::SearchPath() const
-{
-    return myDir.path() + QLatin1Char(':') + QString::fromLocal8Bit(myOldPath);
-}
-
-QStringList DesktopOpenerStub::Calls() const
-{
-    QFile file(myDir.filePath(QStringLiteral("calls")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList calls = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (!calls.isEmpty() && calls.constLast().isEmpty())
-        calls.removeLast();
-    return calls;
-}
-
-bool DesktopOpenerStub::WaitForCalls(int count, int timeoutMs) const
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (Calls().size() < count) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 QStringList LogRows(const QString& logFile)
 {

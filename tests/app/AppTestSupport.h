@@ -1,6 +1,6 @@
-// Helpers of the application tests: a recording stand-in for xdg-open put
-// first on PATH, direct reads of the log store's file, small files, and the
-// child processes (the probe and the norvane program) with their reports.
+// Helpers of the application tests: direct reads of the log store's file,
+// small files, and the child processes (the probe and the norvane program)
+// with their reports. The stand-in for xdg-open is the support library's.
 #pragma once
 
 #include <QJsonObject>
@@ -12,26 +12,8 @@
 
 class QProcess;
 
+#include "support/DesktopOpenerStub.h"
 #include "support/QtPrinters.h"
-
-// While it lives, "xdg-open" found on PATH is a script that writes each
-// call's arguments as one line into a file, so nothing leaves the machine.
-class DesktopOpenerStub {
-public:
-    DesktopOpenerStub();
-    ~DesktopOpenerStub();
-
-    QString Folder() const { return myDir.path(); }
-    QStringList Calls() const;
-    // Waits, at most timeoutMs, until count calls have been recorded.
-    bool WaitForCalls(int count, int timeoutMs = 10000) const;
-    // PATH with the stub's folder first, for child processes.
-    QString SearchPath() const;
-
-private:
-    QTemporaryDir myDir;
-    QByteArray myOldPath;
-};
 
 // The log store's rows as "sensor|title|detail|severity", oldest first,
 // read straight from the file.

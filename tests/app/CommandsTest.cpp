@@ -276,6 +276,20 @@ TEST_F(Commands, WindowsOfLaterLayersAreBoundOnceTheirOpenerIs)
     WindowRegistry::RemoveOpener("AboutWindows");
 }
 
+TEST_F(Commands, TheManualViewerIsBoundToANameNoMenuHolds)
+{
+    App* app = App::Instance();
+    EXPECT_FALSE(app->HasMenuHandler("HelpOpenManual"));
+    EXPECT_EQ(app->MenuBar()->FindItem("HelpOpenManual"), nullptr);
+    int opened = 0;
+    WindowRegistry::RegisterOpener("ManualViewerWindow", [&](const QString&) { ++opened; });
+    EXPECT_TRUE(app->HasMenuHandler("HelpOpenManual"));
+    EXPECT_TRUE(app->DispatchMenuCommand("HelpOpenManual"));
+    EXPECT_FALSE(app->_HelpOpenManual_Action());
+    EXPECT_EQ(opened, 2);
+    WindowRegistry::RemoveOpener("ManualViewerWindow");
+}
+
 TEST_F(Commands, EveryShellChoiceOpensANewShellWindowRunningThatShell)
 {
     QStringList opened;

@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <new>
@@ -9,9 +11,13 @@
 #include "RecordingReportForms.h"
 #include "app/App.h"
 #include "framework/base/RuntimeException.h"
+#include "help/HelpReportForms.h"
+#include "help/SendBugReport.h"
+#include "help/SendFeedback.h"
 #include "monitor/QFServerManager.h"
 #include "monitor/SensorNotifier.h"
 #include "support/ClosedPortPeer.h"
+#include "support/EventLoopPoll.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempHome.h"
 
@@ -202,4 +208,63 @@ TEST(ErrorPath, DescribeExceptionHasNoSideEffects)
     EXPECT_EQ(App::DescribeException(IndexPastTheEnd()), "OOBE");
     EXPECT_EQ(App::DescribeException(ProgramError()), "GE");
     EXPECT_TRUE(ui.Events().isEmpty());
+}
+
+TEST(ErrorPath, TheBugReportFormIsFilledBeforeItShowsAndItsCloseEndsTheProgram)
+{
+    RecordingUserInterface ui;
+    HelpReportForms forms;
+    ReportForms::Install(&forms);
+    QString code;
+    QString message;
+    Qt::WindowModality modality = Qt::NonModal;
+    QStringList seenAtForm;
+    PollOnEventLoop(App::Instance(), 10, 1000, [&] {
+        SendBugReport* form = SendBugReport::Existing();
+        if (!form || !form->isVisible())
+            return false;
+        code = form->ErrorCode->text();
+        message = form->ErrorMessage->text();
+        modality = form->windowModality();
+        seenAtForm = ui.Events();
+        form->aCloseButton->click();
+        return true;
+    });
+    ThrowFromEvent([] { throw TypeMismatchException(QStringLiteral("not a number"), -3); });
+    ReportForms::Install(nullptr);
+
+    EXPECT_EQ(code, "-3");
+    EXPECT_EQ(message, "'not a number'[TME]");
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_EQ(seenAtForm, QStringList{kBox});
+    EXPECT_EQ(ui.Events(), (QStringList{kBox, "<quit 0>"})) << "the quit follows the form's close";
+    EXPECT_EQ(SendBugReport::Existing(), nullptr);
+}
+
+TEST(ErrorPath, AQuitBeforeStartUpCompletedWaitsForTheFeedbackForm)
+{
+    RecordingUserInterface ui;
+    HelpReportForms forms;
+    ReportForms::Install(&forms);
+    App* app = App::Instance();
+    ASSERT_FALSE(app->doQuitApp);
+    bool shown = false;
+    PollOnEventLoop(app, 10, 1000, [&] {
+        SendFeedback* form = SendFeedback::Existing();
+        if (!form || !form->isVisible())
+            return false;
+        shown = form->windowModality() == Qt::ApplicationModal && form->windowTitle() == "Send Report";
+        form->aCloseButton->click();
+        return true;
+    });
+    app->Close();
+    ReportForms::Install(nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(SendFeedback::Existing(), nullptr) << "Close returned once the form had closed";
+
+    // After a completed start-up nothing is shown.
+    app->doQuitApp = true;
+    app->Close();
+    app->doQuitApp = false;
+    EXPECT_EQ(SendFeedback::Existing(), nullptr);
 }

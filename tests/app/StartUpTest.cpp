@@ -277,3 +277,48 @@ TEST_F(StartUp, NoticesQueuedAtTheEndAreStartedBeforeTheProgramGoes)
     expected.sort();
     EXPECT_EQ(messages, expected);
 }
+
+// Through the program's own menu item: what the preferences window saved
+// in one run is what it shows in the next; the chosen interval drives the
+// running engine but is not kept.
+TEST_F(StartUp, PreferencesSavedInOneRunAreShownInTheNext)
+{
+    const ChildRun first = RunAppProbe("preferences", {"smtp.example.org"}, Environment());
+    ASSERT_TRUE(first.finished) << Describe(first).toStdString();
+    SCOPED_TRACE(Describe(first).toStdString());
+    const int shown = Find(first.Events(), "preferences ");
+    const int saved = Find(first.Events(), "saved ");
+    ASSERT_GE(shown, 0);
+    ASSERT_GT(saved, shown);
+    EXPECT_TRUE(first.Events().at(shown).startsWith("preferences mail= notify=0 interval=5 seconds |"));
+    EXPECT_TRUE(first.Events().at(saved).contains(" delay=300000 ")) << "the engine waits 5 minutes now";
+    EXPECT_EQ(first.exitCode, 0);
+
+    const ChildRun second = RunAppProbe("preferences", {"smtp2.example.org"}, Environment());
+    ASSERT_TRUE(second.finished);
+    const int again = Find(second.Events(), "preferences ");
+    ASSERT_GE(again, 0) << Describe(second).toStdString();
+    EXPECT_TRUE(second.Events().at(again).startsWith("preferences mail=smtp.example.org notify=1 interval=5 seconds |"))
+        << Describe(second).toStdString();
+    EXPECT_TRUE(second.Events().at(again).contains(" delay=5000 ")) << "the interval starts afresh";
+}
+
+// "Send Feedback..." in the running program posts the message to the
+// configured report service and thanks the user.
+TEST_F(StartUp, FeedbackFromTheHelpMenuReachesTheConfiguredService)
+{
+    HttpPeer peer;
+    ASSERT_TRUE(peer.Start());
+    peer.On("/emu.php", HttpPeerReply::Status(200, "stored"));
+    const ChildRun run = RunAppProbe("feedback", {peer.Url(QString())}, Environment());
+    ASSERT_TRUE(run.finished) << Describe(run).toStdString();
+    SCOPED_TRACE(Describe(run).toStdString());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(Find(run.Events(), "box Thanks for your feedback!"), -1);
+    ASSERT_EQ(peer.RequestCount(), 1);
+    const QByteArray request = peer.LastRequest();
+    EXPECT_TRUE(request.startsWith("POST /emu.php HTTP/1.0\r\n")) << request.toStdString();
+    EXPECT_TRUE(request.contains("&Client%2DName=Probe&")) << request.toStdString();
+    EXPECT_TRUE(request.endsWith("&Client%2DMessage=Hello+from+the+probe")) << request.toStdString();
+    EXPECT_NE(Find(run.Events(), "program ended workers=0 engine=0"), -1);
+}

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "board/FeatureListRequest.h"
+#include "framework/base/WorkerTask.h"
 #include "monitor/EngineLock.h"
 #include "monitor/QFAppGlobals.h"
 #include "monitor/QFServerManager.h"
@@ -52,7 +52,7 @@ protected:
         // Windows may have been closed with deleteLater; let them go, and
         // let aborted requests end, before the engine does.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WaitUntil([] { return FeatureListRequest::RunningWorkers() == 0; }, 15000);
+        WaitUntil([] { return WorkerTask::RunningWorkers() == 0; }, 15000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QFAppGlobals::theSeverWatcher = nullptr;
         myEngine.reset();

@@ -11,10 +11,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "board/BusyIndicator.h"
 #include "board/GenericSensorInspectorWindow.h"
 #include "core/QFAppPreferences.h"
 #include "core/QFGlobals.h"
+#include "framework/desktop/BusyIndicator.h"
 #include "framework/desktop/FrameworkApplication.h"
 #include "support/HttpPeer.h"
 #include "BoardFixture.h"
@@ -235,7 +235,7 @@ TEST_F(ExplorerTest, ClosingTheWindowWhileARequestWaitsIsSafe)
     myExplorer->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(myExplorer.isNull());
-    EXPECT_TRUE(WaitUntil([] { return FeatureListRequest::RunningWorkers() == 0; }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return WorkerTask::RunningWorkers() == 0; }, 5000));
     QTest::qWait(50);
     EXPECT_TRUE(myUi.Messages().isEmpty());
     EXPECT_EQ(myPeer.RequestCount(), 1);

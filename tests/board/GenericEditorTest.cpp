@@ -11,9 +11,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "board/BusyIndicator.h"
 #include "board/GenericWatcherProperties.h"
 #include "board/MainWindow.h"
+#include "framework/desktop/BusyIndicator.h"
 #include "support/HttpPeer.h"
 #include "BoardFixture.h"
 #include "ModalScript.h"
@@ -270,7 +270,7 @@ TEST_F(GenericEditorTest, CancellingWhileALoadWaitsClosesAtOnceAndChangesNothing
     EXPECT_TRUE(script.AllRun());
     EXPECT_LT(timer.elapsed(), 8000);
     // The aborted request ends soon and its reply goes nowhere.
-    EXPECT_TRUE(WaitUntil([] { return FeatureListRequest::RunningWorkers() == 0; }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return WorkerTask::RunningWorkers() == 0; }, 5000));
     QTest::qWait(50);
     EXPECT_EQ(myUi.Beeps(), 0);
     EXPECT_EQ(sensor->GetProperty(SensorProperty::URL), QStringLiteral("http://127.0.0.1:1/old.php"));

@@ -516,3 +516,108 @@ TEST_F(HTTPSocketTest, HooksStandInForOverridesOnAPlainSocket)
     socket.Get(peer.Url(QStringLiteral("/private")));
     EXPECT_EQ(seen, QStringList({"auth", "headers 200 2", "progress 2/2 in", "page 200 in"}));
 }
+
+TEST(HTTPFormEncoding, EscapesItsListOfCharactersThenBlanksAndNothingElse)
+{
+    struct Case {
+        const char* text;
+        const char* encoded;
+    };
+    const Case cases[] = {
+        {">> YES <<", ">>+YES+<<"},
+        {"Keep me (later) & 100%", "Keep+me+%28later%29+%26+100%25"},
+        {"App-Long Version", "App%2DLong+Version"},
+        // Every escaped character, "%" first so that no escape is escaped again.
+        {"%&=,/\\][{}`~-_()*^$#!+", "%25%26%3D%2C%2F%5C%5D%5B%7B%7D%60%7E%2D%5F%28%29%2A%5E%24%23%21%2B"},
+        {"two\r\nlines\n", "two%0D%0Alines%0A"},
+        // Letters, digits and the rest go as they are.
+        {"a.b:c;d?e\"f'g<h>i@j|k\t", "a.b:c;d?e\"f'g<h>i@j|k\t"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HTTPSocket::EncodeFormText(QString::fromUtf8(c.text)), QByteArray(c.encoded)) << c.text;
+    EXPECT_EQ(HTTPSocket::EncodeFormText(QStringLiteral("Zoë 日本")), QStringLiteral("Zoë+日本").toUtf8());
+}
+
+TEST(HTTPFormEncoding, JoinsThePairsInTheDictionarysOrder)
+{
+    DictionaryRef form = Dictionary::Create();
+    form->SetValue(QStringLiteral("Feedback-Type"), QStringLiteral("*** In app feedback ***"));
+    form->SetValue(QStringLiteral("Client-Name"), QString());
+    form->SetValue(QStringLiteral("KeepMe Informed"), QStringLiteral("No."));
+    EXPECT_EQ(HTTPSocket::EncodeFormData(form),
+              "Feedback%2DType=%2A%2A%2A+In+app+feedback+%2A%2A%2A&Client%2DName=&KeepMe+Informed=No.");
+    EXPECT_EQ(HTTPSocket::EncodeFormData(Dictionary::Create()), "");
+}
+
+TEST_F(HTTPSocketTest, PostsTheFormWithItsContentTypeAndLength)
+{
+    peer.On("/emu.php", HttpPeerReply::Status(200, "thanks"));
+    DictionaryRef form = Dictionary::Create();
+    form->SetValue(QStringLiteral("a"), QStringLiteral("1 2"));
+    form->SetValue(QStringLiteral("b"), QStringLiteral("x&y"));
+    RecordingSocket socket;
+    socket.SetFormData(form);
+    EXPECT_EQ(socket.Post(peer.Url(QStringLiteral("/emu.php")), 10), "thanks");
+    EXPECT_EQ(socket.events, QStringList({"headers 200", "page 200"}));
+    EXPECT_EQ(socket.ErrorCode(), 0);
+    EXPECT_EQ(peer.LastRequest(), "POST /emu.php HTTP/1.0\r\n"
+                                  "Host: " + HostPort() + "\r\n"
+                                  "Accept: */*\r\n"
+                                  "Accept-Language: en\r\n"
+                                  "Content-type: application/x-www-form-urlencoded\r\n"
+                                  "Content-length: 13\r\n"
+                                  "\r\n"
+                                  "a=1+2&b=x%26y");
+
+    // A GET afterwards carries no body and none of the post's headers.
+    socket.Get(peer.Url(QStringLiteral("/after")));
+    EXPECT_TRUE(peer.LastRequest().startsWith("GET /after HTTP/1.0\r\n"));
+    EXPECT_FALSE(peer.LastRequest().contains("Content-"));
+}
+
+TEST_F(HTTPSocketTest, APostGivesUpAfterItsTimeWithoutProgressOnly)
+{
+    peer.On("/silent", HttpPeerReply::NeverAnswer());
+    // Pieces 600 ms apart: never a second without progress, 1.8 s in all.
+    peer.On("/slow", HttpPeerReply::Pieces({"HTTP/1.0 200 OK\r\n", "\r\n", "a", "b"}, 600));
+    RecordingSocket socket;
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(socket.Post(peer.Url(QStringLiteral("/silent")), 1).isEmpty());
+    EXPECT_EQ(socket.events, QStringList({"error -1"}));
+    EXPECT_GE(timer.elapsed(), 900);
+    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_TRUE(peer.WaitUntilIdle(kBound)) << "the connection is closed";
+
+    socket.events.clear();
+    timer.restart();
+    EXPECT_EQ(socket.Post(peer.Url(QStringLiteral("/slow")), 1), "ab");
+    EXPECT_GE(timer.elapsed(), 1500);
+    EXPECT_EQ(socket.events, QStringList({"headers 200", "page 200"}));
+    EXPECT_EQ(socket.ErrorCode(), 0);
+}
+
+TEST_F(HTTPSocketTest, APostToNobodyOrAnAbortedOneFails)
+{
+    ClosedPortPeer closed;
+    ASSERT_TRUE(closed.IsReady());
+    RecordingSocket socket;
+    socket.Post(QStringLiteral("http://127.0.0.1:%1/emu.php").arg(closed.Port()), 10);
+    EXPECT_EQ(socket.ErrorCode(), HTTPSocket::kErrorNoConnection);
+
+    peer.On("/silent", HttpPeerReply::NeverAnswer());
+    auto token = AbortToken::Create();
+    socket.SetAbortToken(token);
+    std::thread aborter([&] {
+        if (peer.WaitForRequests(1, kBound))
+            token->Abort();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    socket.Post(peer.Url(QStringLiteral("/silent")), 10);
+    aborter.join();
+    EXPECT_EQ(socket.ErrorCode(), HTTPSocket::kErrorAborted);
+    EXPECT_LT(timer.elapsed(), 5000);
+}

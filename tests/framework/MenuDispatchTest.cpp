@@ -123,3 +123,37 @@ TEST(MenuDispatch, EnablingStepsRunAfterTheRuleAndBeforeTheFrontWindow)
     seen->bar = nullptr;
     app->SetMenuBar(nullptr);
 }
+
+namespace {
+
+// A window that refuses to close while told to, counting how it was asked.
+struct GuardedWindow : FrameworkWindow {
+    bool refuse = true;
+    QList<bool> asked;  // appQuitting of each question
+    bool CancelClose(bool appQuitting) override
+    {
+        asked << appQuitting;
+        return refuse;
+    }
+};
+
+}  // namespace
+
+TEST(QuitSequence, AWindowThatRefusesToCloseKeepsTheProgramAsItWas)
+{
+    FrameworkApplication* app = FrameworkApplication::Instance();
+    ASSERT_NE(app, nullptr);
+    GuardedWindow window;
+    window.show();
+
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    app->RequestQuit(0);
+    EXPECT_FALSE(app->IsQuitting()) << "nothing of the quit has happened";
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.asked, (QList<bool>{false, true}));
+
+    window.refuse = false;
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+}

@@ -12,10 +12,24 @@
 
 namespace {
 
-// A request head larger than this, or slower than this, is recorded as it
+// A request larger than this, or slower than this, is recorded as it
 // stands.
 constexpr int kMaxRequestBytes = 64 * 1024;
 constexpr int kRequestReadMilliseconds = 5000;
+
+// The head is complete, and so is the body its Content-Length announces.
+bool IsWholeRequest(const QByteArray& request)
+{
+    const qsizetype headEnd = request.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return false;
+    for (const QByteArray& line : request.left(headEnd).split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+            return request.size() - (headEnd + 4) >= line.mid(colon + 1).trimmed().toLongLong();
+    }
+    return true;
+}
 
 QByteArray ReasonOf(int code)
 {
@@ -268,7 +282,7 @@ QByteArray HttpPeer::ReadRequest(int fd)
 {
     QByteArray request;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestReadMilliseconds);
-    while (!request.contains("\r\n\r\n") && request.size() < kMaxRequestBytes) {
+    while (!IsWholeRequest(request) && request.size() < kMaxRequestBytes) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)

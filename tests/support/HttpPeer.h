@@ -1,7 +1,8 @@
 // A scriptable HTTP server on 127.0.0.1 inside the test process: records
-// the raw bytes of every request and answers each request target with the
-// reply the test set up (a status, raw or cut bytes, a Basic challenge, a
-// huge or slow body, an at-once close, or no answer at all).
+// the raw bytes of every request (with the body its Content-Length
+// announces) and answers each request target with the reply the test set
+// up (a status, raw or cut bytes, a Basic challenge, a huge or slow body,
+// an at-once close, or no answer at all).
 #pragma once
 
 #include <QByteArray>

@@ -170,6 +170,13 @@ void FrameworkApplication::RequestQuit(int code)
 {
     if (myQuitting)
         return;
+    // The windows are asked first: one that refuses leaves everything as
+    // it was, the polling engine running.
+    for (QWidget* w : topLevelWidgets()) {
+        auto* window = qobject_cast<FrameworkWindow*>(w);
+        if (window && window->isVisible() && window->CancelClose(true))
+            return;
+    }
     myQuitting = true;
     if (CancelClose()) {
         myQuitting = false;

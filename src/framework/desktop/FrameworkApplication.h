@@ -54,7 +54,8 @@ public:
     int Run();
     bool IsOpened() const { return myOpened; }
 
-    // The quit sequence: CancelClose (true keeps running), then every window
+    // The quit sequence: every open window's CancelClose, then the
+    // application's (a true answer of any keeps running), then every window
     // closes, Close runs and the loop ends with code.
     void RequestQuit(int code = 0);
     bool IsQuitting() const { return myQuitting; }

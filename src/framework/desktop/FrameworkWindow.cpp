@@ -1,5 +1,6 @@
 #include "framework/desktop/FrameworkWindow.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
@@ -77,6 +78,16 @@ void FrameworkWindow::showEvent(QShowEvent* event)
         return;
     }
     RaiseOpen();
+}
+
+void FrameworkWindow::closeEvent(QCloseEvent* event)
+{
+    FrameworkApplication* app = FrameworkApplication::Instance();
+    if (CancelClose(app && app->IsQuitting())) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void FrameworkWindow::RaiseOpen()

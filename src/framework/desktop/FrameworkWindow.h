@@ -30,6 +30,16 @@ public:
     // The window's own menu states, set while it is the front window.
     virtual void EnableMenuItems() {}
 
+    // The window's CancelClose event: true refuses to close. Asked before
+    // the window closes, and by the application's quit sequence before any
+    // of it happens (appQuitting true), so a refusal keeps the program
+    // running as it was.
+    virtual bool CancelClose(bool appQuitting)
+    {
+        Q_UNUSED(appQuitting)
+        return false;
+    }
+
     // The menu bar the window shows (nullptr for floating windows), built
     // from the application's menu model.
     QMenuBar* WindowMenuBar() const { return myMenuBar; }
@@ -47,6 +57,7 @@ protected:
     virtual void Open() {}
 
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 

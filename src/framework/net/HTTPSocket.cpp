@@ -16,8 +16,14 @@ const QByteArray kHostName = QByteArrayLiteral("Host");
 const QByteArray kAcceptName = QByteArrayLiteral("Accept");
 const QByteArray kAcceptLanguageName = QByteArrayLiteral("Accept-Language");
 const QByteArray kAuthorizationName = QByteArrayLiteral("Authorization");
+const QByteArray kContentTypeName = QByteArrayLiteral("Content-type");
+const QByteArray kContentLengthName = QByteArrayLiteral("Content-length");
 const QByteArray kDefaultAccept = QByteArrayLiteral("*/*");
 const QByteArray kDefaultAcceptLanguage = QByteArrayLiteral("en");
+const QByteArray kFormContentType = QByteArrayLiteral("application/x-www-form-urlencoded");
+// The characters the form encoding escapes, "%" first so that no escape is
+// escaped again.
+const QString kFormEscapedCharacters = QStringLiteral("%&=,/\\][{}`~-_()*^$#!+\r\n");
 // A header block larger than this is no reply we can use.
 constexpr qint64 kMaxHeaderBytes = 256 * 1024;
 // Upper bound of one wait in curl_multi_poll; curl wakes sooner for its own
@@ -333,18 +339,28 @@ struct HTTPSocket::Transfer {
     QString password;
     std::exception_ptr failure;
 
+    // A pause without progress ends the request after stallLimit (none when
+    // zero): progress is the connection made or a byte sent or received.
+    std::chrono::milliseconds stallLimit{0};
+    std::chrono::steady_clock::time_point lastProgress = std::chrono::steady_clock::now();
+    curl_off_t lastSent = 0;
+    curl_off_t lastReceived = 0;
+    bool stalled = false;
+
     static size_t OnHeader(char* data, size_t size, size_t count, void* user);
     static size_t OnBody(char* data, size_t size, size_t count, void* user);
     static int OnConnected(void* user, char*, char*, int, int);
     static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     void EndOfHeaders();
+    void NoteProgress() { lastProgress = std::chrono::steady_clock::now(); }
 };
 
 size_t HTTPSocket::Transfer::OnHeader(char* data, size_t size, size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     const size_t length = size * count;
+    t->NoteProgress();
     t->headerBytes += qint64(length);
     if (t->headerBytes > kMaxHeaderBytes) {
         t->headerOverflow = true;
@@ -386,6 +402,7 @@ size_t HTTPSocket::Transfer::OnBody(char* data, size_t size, size_t count, void*
 {
     auto* t = static_cast<Transfer*>(user);
     const size_t length = size * count;
+    t->NoteProgress();
     const qint64 room = qMax<qint64>(0, t->maxBytes - t->content.size());
     const qint64 taken = qMin<qint64>(room, qint64(length));
     if (taken > 0) {
@@ -407,14 +424,27 @@ size_t HTTPSocket::Transfer::OnBody(char* data, size_t size, size_t count, void*
 
 int HTTPSocket::Transfer::OnConnected(void* user, char*, char*, int, int)
 {
-    static_cast<Transfer*>(user)->connected = true;
+    auto* t = static_cast<Transfer*>(user);
+    t->connected = true;
+    t->NoteProgress();
     return CURL_PREREQFUNC_OK;
 }
 
-int HTTPSocket::Transfer::OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int HTTPSocket::Transfer::OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent)
 {
     auto* t = static_cast<Transfer*>(user);
-    return t->token && t->token->IsAborted() ? 1 : 0;
+    if (t->token && t->token->IsAborted())
+        return 1;
+    if (received != t->lastReceived || sent != t->lastSent) {
+        t->lastReceived = received;
+        t->lastSent = sent;
+        t->NoteProgress();
+    }
+    if (t->stallLimit.count() > 0 && std::chrono::steady_clock::now() - t->lastProgress >= t->stallLimit) {
+        t->stalled = true;
+        return 1;
+    }
+    return 0;
 }
 
 HTTPSocket::HTTPSocket() = default;
@@ -451,18 +481,61 @@ void HTTPSocket::ClearRequestHeaders()
 void HTTPSocket::Get(const QString& url)
 {
     bool delivered = false;
-    Perform(url, kRequestDeadlineSeconds * 1000, kMaxBodyBytes, &delivered);
+    Perform(url, Request(), &delivered);
 }
 
 QByteArray HTTPSocket::SendRequest(const QString& url, int timeoutSeconds, qint64 maxBytes)
 {
-    const int seconds = timeoutSeconds > 0 ? timeoutSeconds : kRequestDeadlineSeconds;
+    Request request;
+    request.deadlineMilliseconds = (timeoutSeconds > 0 ? timeoutSeconds : kRequestDeadlineSeconds) * 1000;
+    request.maxBytes = qMax<qint64>(0, maxBytes);
     bool delivered = false;
-    QByteArray body = Perform(url, seconds * 1000, qMax<qint64>(0, maxBytes), &delivered);
+    QByteArray body = Perform(url, request, &delivered);
     return delivered ? body : QByteArray();
 }
 
-QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint64 maxBytes, bool* delivered)
+QByteArray HTTPSocket::EncodeFormText(const QString& text)
+{
+    QString encoded = text;
+    for (const QChar c : kFormEscapedCharacters) {
+        if (encoded.contains(c))
+            encoded.replace(c, QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper());
+    }
+    encoded.replace(QLatin1Char(' '), QLatin1Char('+'));
+    return encoded.toUtf8();
+}
+
+QByteArray HTTPSocket::EncodeFormData(const DictionaryRef& form)
+{
+    QByteArray body;
+    if (!form)
+        return body;
+    for (int i = 0; i < form->Count(); ++i) {
+        body += '&';
+        body += EncodeFormText(form->Key(i).toString());
+        body += '=';
+        body += EncodeFormText(form->ValueAt(i).toString());
+    }
+    return body.mid(1);
+}
+
+void HTTPSocket::SetFormData(const DictionaryRef& form)
+{
+    myFormData = EncodeFormData(form);
+}
+
+QByteArray HTTPSocket::Post(const QString& url, int timeoutSeconds)
+{
+    Request request;
+    request.deadlineMilliseconds = kPostDeadlineSeconds * 1000;
+    request.stallMilliseconds = qMax(1, timeoutSeconds) * 1000;
+    request.post = true;
+    bool delivered = false;
+    QByteArray body = Perform(url, request, &delivered);
+    return delivered ? body : QByteArray();
+}
+
+QByteArray HTTPSocket::Perform(const QString& url, const Request& request, bool* delivered)
 {
     myErrorCode = 0;
     myStatusCode = 0;
@@ -481,7 +554,8 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
     if (!target.ok || myHasRefusedHeader)
         return fail(kErrorNoConnection);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(request.deadlineMilliseconds);
     MultiLease lease;
     CURLM* multi = lease.Get();
     if (!multi)
@@ -503,18 +577,23 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
 
         Transfer transfer;
         transfer.socket = this;
-        transfer.maxBytes = maxBytes;
+        transfer.maxBytes = request.maxBytes;
+        transfer.stallLimit = std::chrono::milliseconds(request.stallMilliseconds);
         transfer.mayAskAuthentication = askAuthentication;
         transfer.token = token;
 
         // Exactly the headers of the request: Host as the URL gives it,
-        // Accept, Accept-Language, the caller's, and credentials only when
-        // a 401 asked for them.
+        // Accept, Accept-Language, a post's content type and length, the
+        // caller's, and credentials only when a 401 asked for them.
         QList<QPair<QByteArray, QByteArray>> headers;
-        headers.reserve(4 + myRequestHeaders.size());
+        headers.reserve(6 + myRequestHeaders.size());
         headers.append({kHostName, target.hostHeader});
         headers.append({kAcceptName, kDefaultAccept});
         headers.append({kAcceptLanguageName, kDefaultAcceptLanguage});
+        if (request.post) {
+            headers.append({kContentTypeName, kFormContentType});
+            headers.append({kContentLengthName, QByteArray::number(myFormData.size())});
+        }
         for (const auto& header : myRequestHeaders) {
             const QByteArray name = header.first.toUtf8();
             bool replaced = false;
@@ -550,7 +629,13 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
         curl_easy_setopt(easy, CURLOPT_URL, target.curlUrl.constData());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        if (request.post) {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(myFormData.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, myFormData.constData());
+        } else {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
         curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -599,6 +684,8 @@ QByteArray HTTPSocket::Perform(const QString& url, int timeoutMilliseconds, qint
 
         if (transfer.failure)
             std::rethrow_exception(transfer.failure);
+        if (transfer.stalled)
+            return fail(kErrorNoConnection);
         if (aborted || result == CURLE_ABORTED_BY_CALLBACK || (token && token->IsAborted()))
             return fail(kErrorAborted);
         if (transfer.retryWithCredentials) {

@@ -1,5 +1,5 @@
-// The framework's HTTP client: one HTTP/1.0 GET at a time, run to its end
-// on the calling thread, with its events raised from that thread while the
+// The framework's HTTP client: one HTTP/1.0 GET or form POST at a time,
+// run to its end on the calling thread, with its events raised from that thread while the
 // reply comes in. The probe sockets subclass it and override the events;
 // other callers may set the On... hooks instead.
 #pragma once
@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/base/Dictionary.h"
 #include "framework/net/AbortableSocket.h"
 #include "framework/net/HTTPHeaders.h"
 
@@ -21,6 +22,8 @@ public:
     static constexpr int kRequestDeadlineSeconds = 10;
     // Reply bodies are cut after this many bytes.
     static constexpr qint64 kMaxBodyBytes = 1024 * 1024;
+    // A post ends within this time even while a peer trickles bytes.
+    static constexpr int kPostDeadlineSeconds = 120;
 
     // Error codes. -1: no connection could be made (name not found,
     // refused, unreachable, TLS failure, a URL or header that cannot be
@@ -53,6 +56,26 @@ public:
     // the reply body, at most maxBytes of it, whatever the status; empty
     // when no reply came. Raises the same events as Get.
     QByteArray SendRequest(const QString& url, int timeoutSeconds, qint64 maxBytes = kMaxBodyBytes);
+
+    // The body of the next posts: each key and value of form, in the
+    // dictionary's order, form-encoded (EncodeFormText) as "key=value",
+    // the pairs joined by "&"; the content type is
+    // "application/x-www-form-urlencoded".
+    void SetFormData(const DictionaryRef& form);
+    static QByteArray EncodeFormData(const DictionaryRef& form);
+    // One key or value: each of the characters %&=,/\][{}`~-_()*^$#!+ and
+    // CR and LF becomes "%" and its code in two hexadecimal digits, then
+    // each blank becomes "+"; every other character goes as it is (UTF-8).
+    static QByteArray EncodeFormText(const QString& text);
+
+    // Sends a POST of the form data to url, with Host, Accept,
+    // Accept-Language, Content-type and Content-length, and returns once the
+    // request has ended, raising the same events as Get. It gives up, as
+    // error kErrorNoConnection, after timeoutSeconds without progress (no
+    // connection made, no byte sent or received) and ends within
+    // kPostDeadlineSeconds whatever comes. Answers the reply body, at most
+    // kMaxBodyBytes of it; empty when no reply came.
+    QByteArray Post(const QString& url, int timeoutSeconds);
 
     // Every request has closed its connection by the time it returns; this
     // is the probes' explicit end of a socket's use and does nothing more.
@@ -99,10 +122,19 @@ public:
     struct Transfer;
 
 private:
+    // How one request goes out and when it gives up.
+    struct Request {
+        int deadlineMilliseconds = kRequestDeadlineSeconds * 1000;
+        // 0: no limit on a pause without progress.
+        int stallMilliseconds = 0;
+        qint64 maxBytes = kMaxBodyBytes;
+        bool post = false;
+    };
     // Runs one request; answers the body when PageReceived was raised.
-    QByteArray Perform(const QString& url, int timeoutMilliseconds, qint64 maxBytes, bool* delivered);
+    QByteArray Perform(const QString& url, const Request& request, bool* delivered);
 
     QList<QPair<QString, QString>> myRequestHeaders;
+    QByteArray myFormData;
     bool myHasRefusedHeader = false;
     int myErrorCode = 0;
     int myStatusCode = 0;

@@ -1,4 +1,4 @@
-#include "board/BusyIndicator.h"
+#include "framework/desktop/BusyIndicator.h"
 
 #include <QPainter>
 
