@@ -14,6 +14,7 @@
 #include "app/MenuBar1.h"
 #include "app/QuitSignals.h"
 #include "board/MainWindow.h"
+#include "centers/CentersWindows.h"
 #include "framework/desktop/WindowRegistry.h"
 #include "tools/ToolsWindows.h"
 
@@ -128,6 +129,7 @@ void _ApplicationAddMenuHandlers()
 {
     App* app = App::Instance();
     ToolsWindows::Register();
+    CentersWindows::Register();
     for (const Binding& binding : kBindings) {
         if (!*binding.window || WindowRegistry::HasOpener(QLatin1String(binding.window)))
             Bind(app, binding);

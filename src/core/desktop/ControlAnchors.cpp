@@ -1,4 +1,4 @@
-#include "board/ControlAnchors.h"
+#include "core/desktop/ControlAnchors.h"
 
 void ControlAnchors::Add(QWidget* control, const QRect& geometry, int locks)
 {
