@@ -143,6 +143,16 @@ void QFListBox::AttachCloneButton(QFBevelButton* button)
     AttachButton(myCloneButton, button, kCloneRecord);
 }
 
+void QFListBox::AttachCountInfoField(QLabel* field)
+{
+    myCountInfoField = field;
+}
+
+void QFListBox::AttachHelpText(QLabel* text)
+{
+    myHelpText = text;
+}
+
 void QFListBox::SetModel(std::unique_ptr<QFModel> model)
 {
     if (!model)

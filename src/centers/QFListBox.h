@@ -45,8 +45,8 @@ public:
     void AttachAddButton(QFBevelButton* button);
     void AttachDeleteButton(QFBevelButton* button);
     void AttachCloneButton(QFBevelButton* button);
-    void AttachCountInfoField(QLabel* field) { myCountInfoField = field; }
-    void AttachHelpText(QLabel* text) { myHelpText = text; }
+    void AttachCountInfoField(QLabel* field);
+    void AttachHelpText(QLabel* text);
     // Takes the model (the list keeps it alive from now on) and loads the
     // rows. A data key whose field the model's table lacks is told once;
     // its control stays disabled.
