@@ -84,10 +84,7 @@ void ConfigureCommandsWindow::ListBox1_Open()
     ListBox1->SetColumns(kHeadings, kWidths);
     ListBox1->SetDataKeys(kDataKeys);
     ListBox1->SetTableKey(kTable);
-    ListBox1->AttachSlaveControl(0, NameField, kDataKeys.at(0));
-    ListBox1->AttachSlaveControl(1, CommandField, kDataKeys.at(1));
-    ListBox1->AttachSlaveControl(2, ApplicablePopup, kDataKeys.at(2));
-    ListBox1->AttachSlaveControl(3, CommentField, kDataKeys.at(3));
+    ListBox1->AttachSlaveControls({NameField, CommandField, ApplicablePopup, CommentField}, kDataKeys);
     ListBox1->AttachAddButton(AddInvButton);
     ListBox1->AttachDeleteButton(DeleteInvButton);
     ListBox1->AttachCountInfoField(CountInfoField);

@@ -81,12 +81,8 @@ void DBEditWindow::ListBox1_Open()
     ListBox1->SetColumns(kHeadings, kWidths);
     ListBox1->SetDataKeys(kDataKeys);
     ListBox1->SetTableKey(kTable);
-    ListBox1->AttachSlaveControl(0, TitleField, kDataKeys.at(0));
-    ListBox1->AttachSlaveControl(1, ServerField, kDataKeys.at(1));
-    ListBox1->AttachSlaveControl(2, DatabaseField, kDataKeys.at(2));
-    ListBox1->AttachSlaveControl(3, UserIDField, kDataKeys.at(3));
-    ListBox1->AttachSlaveControl(4, PasswordField, kDataKeys.at(4));
-    ListBox1->AttachSlaveControl(5, PortField, kDataKeys.at(5));
+    ListBox1->AttachSlaveControls({TitleField, ServerField, DatabaseField, UserIDField, PasswordField, PortField},
+                                  kDataKeys);
     ListBox1->AttachAddButton(AddButton);
     ListBox1->AttachDeleteButton(DeleteButton);
     ListBox1->AttachCloneButton(CloneButton);

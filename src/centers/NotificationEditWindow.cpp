@@ -83,12 +83,8 @@ void NotificationEditWindow::ListBox1_Open()
     ListBox1->SetColumns(kHeadings, kWidths);
     ListBox1->SetDataKeys(kDataKeys);
     ListBox1->SetTableKey(kTable);
-    ListBox1->AttachSlaveControl(0, TitleField, kDataKeys.at(0));
-    ListBox1->AttachSlaveControl(1, EmailField, kDataKeys.at(1));
-    ListBox1->AttachSlaveControl(2, URLField, kDataKeys.at(2));
-    ListBox1->AttachSlaveControl(3, GrowlCheckBox, kDataKeys.at(3));
-    ListBox1->AttachSlaveControl(4, SpeakCheckBox, kDataKeys.at(4));
-    ListBox1->AttachSlaveControl(5, SoundCheckBox, kDataKeys.at(5));
+    ListBox1->AttachSlaveControls({TitleField, EmailField, URLField, GrowlCheckBox, SpeakCheckBox, SoundCheckBox},
+                                  kDataKeys);
     ListBox1->AttachAddButton(AddButton);
     ListBox1->AttachDeleteButton(DeleteButton);
     ListBox1->AttachCloneButton(CloneButton);

@@ -121,6 +121,12 @@ void QFListBox::AttachSlaveControl(int index, QFBoundControl* control, const QSt
         control->AttachMasterView(this, dataKey);
 }
 
+void QFListBox::AttachSlaveControls(const QList<QFBoundControl*>& controls, const QStringList& dataKeys)
+{
+    for (int i = 0; i < controls.size(); ++i)
+        AttachSlaveControl(i, controls.at(i), dataKeys.value(i));
+}
+
 void QFListBox::AttachButton(QPointer<QFBevelButton>& slot, QFBevelButton* button, const QString& message)
 {
     slot = button;

@@ -42,6 +42,8 @@ public:
     void SetDataKeys(const QStringList& keys) { myDataKeys = keys; }
     void SetTableKey(const QString& table) { myTableKey = table; }
     void AttachSlaveControl(int index, QFBoundControl* control, const QString& dataKey);
+    // AttachSlaveControl for positions 0, 1, 2 and on, control i under key i.
+    void AttachSlaveControls(const QList<QFBoundControl*>& controls, const QStringList& dataKeys);
     void AttachAddButton(QFBevelButton* button);
     void AttachDeleteButton(QFBevelButton* button);
     void AttachCloneButton(QFBevelButton* button);

@@ -47,6 +47,18 @@ private:
     long long myStart = -1;
 };
 
+// Runs statements straight on a store file, made when missing.
+inline void Exec(const QString& file, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    char* error = nullptr;
+    sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    EXPECT_EQ(error, nullptr) << error;
+    sqlite3_free(error);
+    sqlite3_close_v2(db);
+}
+
 class CentersTest : public ::testing::Test {
 protected:
     void SetUp() override { QFGlobals::SetPreferences(std::make_shared<QFAppPreferences>()); }

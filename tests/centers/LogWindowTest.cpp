@@ -25,17 +25,6 @@ namespace {
 
 const QString kLogFile = QStringLiteral("LogMessages.nvlo");
 
-void Exec(const QString& file, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    char* error = nullptr;
-    sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    EXPECT_EQ(error, nullptr) << error;
-    sqlite3_free(error);
-    sqlite3_close_v2(db);
-}
-
 class LogWindowTest : public CentersTest {
 protected:
     // A log whose rows carry these severities, the first the oldest.
