@@ -15,6 +15,7 @@
 #include "app/QuitSignals.h"
 #include "app/WelcomeWindow.h"
 #include "board/MainWindow.h"
+#include "centers/CentersWindows.h"
 #include "framework/desktop/WindowRegistry.h"
 #include "help/HelpWindows.h"
 #include "tools/ToolsWindows.h"
@@ -162,6 +163,7 @@ void _ApplicationAddMenuHandlers()
 {
     App* app = App::Instance();
     ToolsWindows::Register();
+    CentersWindows::Register();
     for (const Binding& binding : kBindings) {
         if (!*binding.window || WindowRegistry::HasOpener(QLatin1String(binding.window)))
             Bind(app, binding);

@@ -52,6 +52,11 @@ QFView* QFModel::GetView()
     return myView;
 }
 
+bool QFModel::HasField(const QString&)
+{
+    return true;
+}
+
 int QFModel::Count(const QString&)
 {
     return static_cast<int>(myData.size());

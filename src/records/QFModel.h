@@ -36,6 +36,9 @@ public:
     virtual void MoveTo(const QString& table, const QString& keyValue);
     virtual void CloneSelectedRecord(const QString& table);
     virtual QFView* GetView();
+    // Whether records of the table carry the field of dataKey; a list
+    // tells the user once when a field it shows is missing.
+    virtual bool HasField(const QString& dataKey);
 
     // The parts of a table argument or data key: the text before the first
     // "." and the text between the first and the second ".".

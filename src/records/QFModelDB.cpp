@@ -22,11 +22,25 @@ const QString kFailedToOpen = QStringLiteral("Failed to open the database");
 const QString kEmptyQuery = QStringLiteral("QFModelDB: Empty query");
 const QString kNoRecordSetFound = QStringLiteral("No recordset found : ");
 const QString kNoRecordSet = QStringLiteral("Move...: No RS");
-const QString kFieldWriteFailed = QStringLiteral("SDFK:  ");
-const QString kInsertFailed = QStringLiteral("The record could not be stored: ");
-const QString kDeleteFailed = QStringLiteral("The record could not be deleted: ");
 const QString kTableFailed = QStringLiteral("The database table could not be created: ");
-const QString kKeyIsFixed = QStringLiteral("the record key cannot be changed");
+const QString kKeyIsFixed = QStringLiteral("The record key cannot be changed.");
+
+// Refusals, in the program's words: which record, then why.
+const QString kFieldRefused = QStringLiteral("The change to the record \"%1\" could not be saved: %2.");
+const QString kFieldRefusedUnnamed = QStringLiteral("The change to a record without a name could not be saved: %1.");
+const QString kInsertRefused = QStringLiteral("The new record \"%1\" could not be saved: %2.");
+const QString kInsertRefusedUnnamed = QStringLiteral("The new record could not be saved: %1.");
+const QString kDeleteRefused = QStringLiteral("The record \"%1\" could not be deleted: %2.");
+const QString kDeleteRefusedUnnamed = QStringLiteral("A record without a name could not be deleted: %1.");
+const QString kReasonDuplicate = QStringLiteral("another record already has the same value in a field that must be unique");
+const QString kReasonBusy = QStringLiteral("another program is using the database file; please try again");
+const QString kReasonDiskFull = QStringLiteral("the disk is full");
+const QString kReasonReadOnly = QStringLiteral("the database file cannot be written");
+const QString kReasonDiskError = QStringLiteral("the disk could not be read or written");
+const QString kReasonDamaged = QStringLiteral("the database file is damaged");
+const QString kReasonNoSuchRecord = QStringLiteral("the record is no longer in the database file");
+const QString kReasonSchema = QStringLiteral("the database file's table is not laid out as this program expects");
+const QString kReasonOther = QStringLiteral("the database refused it");
 const QString kNoDatabase = QStringLiteral("no database is open");
 
 // The creation messages. The first names the product itself, the others the
@@ -210,16 +224,21 @@ std::optional<QString> QFModelDB::Transact(const std::function<bool()>& write, b
     if (!db || !db->IsConnected())
         return kNoDatabase;
     auto lock = db->Lock();
-    if (useTransaction && !BeginTransaction())
+    myLastFailure = Database::Failure::Other;
+    const auto failed = [this] {
+        myLastFailure = Database::KindOf(db->ErrorCode());
         return db->ErrorMessage();
+    };
+    if (useTransaction && !BeginTransaction())
+        return failed();
     if (!write()) {
-        const QString message = db->ErrorMessage();
+        const QString message = failed();
         if (useTransaction)
             db->Rollback();
         return message;
     }
     if (useTransaction && !EndTransaction()) {
-        const QString message = db->ErrorMessage();
+        const QString message = failed();
         db->Rollback();
         return message;
     }
@@ -356,26 +375,25 @@ void QFModelDB::SetDataForKey(const QString& dataKey, const QString& keyValue, c
     // edit like any other (a command "ls -L" to "ls -l").
     if (GetDataForKey(dataKey) == value)
         return;
-    if (!WriteCurrentField(table, FieldOf(dataKey), value, kFieldWriteFailed))
+    if (!WriteCurrentField(table, FieldOf(dataKey), value))
         return;
     NotifySelectedDataChanged();
 }
 
-bool QFModelDB::WriteCurrentField(const QString& table, const QString& column, const QString& value,
-                                  const QString& prefix)
+bool QFModelDB::WriteCurrentField(const QString& table, const QString& column, const QString& value)
 {
     RecordSetRef rs = GetRSForName(table);
     const std::optional<qint64> rowid = CurrentRowid(table);
     if (!rs || !rowid)
         return false;
     if (column.compare(kRowid, Qt::CaseInsensitive) == 0) {
-        Ui::MsgBox(prefix + kKeyIsFixed);
+        Ui::MsgBox(kKeyIsFixed);
         return false;
     }
     const std::optional<QString> failure =
         Transact([&] { return db->UpdateField(table, column, *rowid, value); }, true);
     if (failure) {
-        Ui::MsgBox(prefix + *failure);
+        Ui::MsgBox(RefusalMessage(Change::Field, CurrentName(table), value, myLastFailure));
         return false;
     }
     rs->SetField(rs->ColumnPosition(column), value);
@@ -387,11 +405,13 @@ bool QFModelDB::DeleteCurrentRecord(const QString& table, const Alongside& along
     const std::optional<qint64> rowid = CurrentRowid(table);
     if (!rowid)
         return false;
-    return ChangeWith([&] { return db->DeleteRecord(table, *rowid); }, alongside, *rowid, kDeleteFailed);
+    const QString name = CurrentName(table);
+    return ChangeWith([&] { return db->DeleteRecord(table, *rowid); }, alongside, *rowid,
+                      [&](Database::Failure failure) { return RefusalMessage(Change::Delete, name, {}, failure); });
 }
 
 bool QFModelDB::ChangeWith(const std::function<bool()>& change, const Alongside& alongside, const qint64& rowid,
-                           const QString& refusalPrefix)
+                           const Refusal& refusal)
 {
     bool refusedAlongside = false;
     const std::optional<QString> failure = Transact(
@@ -405,7 +425,7 @@ bool QFModelDB::ChangeWith(const std::function<bool()>& change, const Alongside&
     if (refusedAlongside)
         return false;
     if (failure) {
-        Ui::MsgBox(refusalPrefix + *failure);
+        Ui::MsgBox(refusal(myLastFailure));
         return false;
     }
     return true;
@@ -472,7 +492,7 @@ bool QFModelDB::InsertRecord(const QString& table, const DatabaseRecord& record,
 {
     const std::optional<QString> failure = Transact([&] { return db->Insert(table, record, rowid); }, useTransaction);
     if (failure) {
-        Ui::MsgBox(kInsertFailed + *failure);
+        Ui::MsgBox(RefusalMessage(Change::Insert, record.Column(NameColumn()), {}, myLastFailure));
         return false;
     }
     return true;
@@ -482,7 +502,10 @@ bool QFModelDB::InsertRecordWith(const QString& table, const DatabaseRecord& rec
                                  const Alongside& alongside)
 {
     qint64 newRowid = 0;
-    if (!ChangeWith([&] { return db->Insert(table, record, &newRowid); }, alongside, newRowid, kInsertFailed))
+    const auto refusal = [&](Database::Failure failure) {
+        return RefusalMessage(Change::Insert, record.Column(NameColumn()), {}, failure);
+    };
+    if (!ChangeWith([&] { return db->Insert(table, record, &newRowid); }, alongside, newRowid, refusal))
         return false;
     if (rowid)
         *rowid = newRowid;
@@ -498,4 +521,56 @@ std::optional<qint64> QFModelDB::InsertDefaultRecord(const QString& table, const
     RunQuery(table, GetQueryForName(table));
     NotifyChanged();
     return rowid;
+}
+
+bool QFModelDB::HasField(const QString& dataKey)
+{
+    RecordSetRef rs = GetRSForName(TableOf(dataKey));
+    return !rs || rs->ColumnPosition(FieldOf(dataKey)) > 0;
+}
+
+QString QFModelDB::CurrentName(const QString& table)
+{
+    RecordSetRef rs = GetRSForName(table);
+    return rs && !rs->AtEnd() ? rs->Field(NameColumn()) : QString();
+}
+
+QString QFModelDB::ReasonOf(Database::Failure failure)
+{
+    switch (failure) {
+    case Database::Failure::Duplicate:
+        return kReasonDuplicate;
+    case Database::Failure::Busy:
+        return kReasonBusy;
+    case Database::Failure::DiskFull:
+        return kReasonDiskFull;
+    case Database::Failure::ReadOnly:
+        return kReasonReadOnly;
+    case Database::Failure::DiskError:
+        return kReasonDiskError;
+    case Database::Failure::Damaged:
+        return kReasonDamaged;
+    case Database::Failure::NoSuchRecord:
+        return kReasonNoSuchRecord;
+    case Database::Failure::Schema:
+        return kReasonSchema;
+    case Database::Failure::Other:
+        break;
+    }
+    return kReasonOther;
+}
+
+QString QFModelDB::RefusalMessage(Change change, const QString& name, const QString&, Database::Failure failure)
+{
+    const QString reason = ReasonOf(failure);
+    const bool named = !name.isEmpty();
+    switch (change) {
+    case Change::Field:
+        return named ? kFieldRefused.arg(name, reason) : kFieldRefusedUnnamed.arg(reason);
+    case Change::Insert:
+        return named ? kInsertRefused.arg(name, reason) : kInsertRefusedUnnamed.arg(reason);
+    case Change::Delete:
+        return named ? kDeleteRefused.arg(name, reason) : kDeleteRefusedUnnamed.arg(reason);
+    }
+    return reason;
 }

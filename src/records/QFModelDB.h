@@ -63,6 +63,13 @@ public:
     QString DatabaseFile() const { return myDBFolderItem; }
     bool IsConnected() const { return db && db->IsConnected(); }
 
+    // Whether the table's record set has the field of dataKey. True when
+    // the table has no record set: its failed query was reported already.
+    bool HasField(const QString& dataKey) override;
+
+    // The kinds of change a user is told were refused.
+    enum class Change { Field, Insert, Delete };
+
 protected:
     QFModelDB() = default;
 
@@ -112,13 +119,27 @@ protected:
     // and answers whether the record is gone.
     bool DeleteCurrentRecord(const QString& table, const Alongside& alongside = {});
     // Writes one field of the current record in a transaction of its own and
-    // mirrors it into the record set; reports a refusal with prefix.
-    bool WriteCurrentField(const QString& table, const QString& column, const QString& value, const QString& prefix);
+    // mirrors it into the record set; reports a refusal.
+    bool WriteCurrentField(const QString& table, const QString& column, const QString& value);
+    // What the user is told of a refused change, given the failure.
+    using Refusal = std::function<QString(Database::Failure failure)>;
     // Runs change in a transaction of its own, then alongside (when given)
     // with rowid as it stands after the change; reports the engine's refusal
-    // after refusalPrefix. Answers whether both went through.
+    // through refusal. Answers whether both went through.
     bool ChangeWith(const std::function<bool()>& change, const Alongside& alongside, const qint64& rowid,
-                    const QString& refusalPrefix);
+                    const Refusal& refusal);
+
+    // The message of a change the file refused, for the record named name
+    // (a field set to value, an insert, a delete): which record, and the
+    // reason in the program's own words, never in the engine's.
+    virtual QString RefusalMessage(Change change, const QString& name, const QString& value,
+                                   Database::Failure failure);
+    // The column that names a record to the user.
+    virtual QString NameColumn() const { return QStringLiteral("title"); }
+    // The name of the table's current record; empty without one.
+    QString CurrentName(const QString& table);
+    // The program's words for a failure.
+    static QString ReasonOf(Database::Failure failure);
     // Runs write under the connection's lock, inside "begin" and "commit"
     // when asked. Answers nothing on success, else the engine's message after
     // the transaction was rolled back. Messages are shown by the caller once
@@ -135,6 +156,8 @@ protected:
     };
     QMap<QString, TableEntry> myRSDict;
     std::unique_ptr<Database> db;
+    // The failure behind Transact's last refusal.
+    Database::Failure myLastFailure = Database::Failure::Other;
 
 private:
     bool myQuitRequested = false;

@@ -14,6 +14,10 @@ const QString kDefaultName = QStringLiteral("Unnamed [please rename]");
 const QString kDefaultCommand = QStringLiteral("ping");
 const QString kAllCommands = QStringLiteral("SELECT * FROM commands");
 const QString kCommandsOfType = QStringLiteral("SELECT * FROM commands WHERE comtype LIKE ?1");
+const QString kNameTaken =
+    QStringLiteral("A command named \"%1\" already exists. Please rename it before you add another one.");
+const QString kRenameTaken =
+    QStringLiteral("The command \"%1\" could not be renamed to \"%2\": a command of that name already exists.");
 }  // namespace
 
 const QString QFModelDB_Commands::kDefaultCommands =
@@ -117,4 +121,14 @@ QList<DictionaryRef> QFModelDB_Commands::GetAllCommands()
 QList<DictionaryRef> QFModelDB_Commands::GetAllCommandsOfType(const QString& type)
 {
     return RowsOf(kCommandsOfType, {type});
+}
+
+QString QFModelDB_Commands::RefusalMessage(Change change, const QString& name, const QString& value,
+                                           Database::Failure failure)
+{
+    if (failure == Database::Failure::Duplicate && change == Change::Insert)
+        return kNameTaken.arg(name);
+    if (failure == Database::Failure::Duplicate && change == Change::Field)
+        return kRenameTaken.arg(name, value);
+    return QFModelDB::RefusalMessage(change, name, value, failure);
 }

@@ -33,6 +33,12 @@ public:
     // The built-in commands, one line per command, fields separated by "#".
     static const QString kDefaultCommands;
 
+protected:
+    QString NameColumn() const override { return QStringLiteral("name"); }
+    // A name that another command has already is told as such.
+    QString RefusalMessage(Change change, const QString& name, const QString& value,
+                           Database::Failure failure) override;
+
 private:
     QList<DictionaryRef> RowsOf(const QString& query, const QStringList& values);
 };

@@ -19,7 +19,6 @@ const QString kFileNamed = QStringLiteral("The default database file is named: '
 const QString kDefaultTitle = QStringLiteral("Untitled [please rename]");
 const QString kDefaultPort = QStringLiteral("3306");
 const QString kPassword = QStringLiteral("password");
-const QString kFieldWriteFailed = QStringLiteral("SDFK:  ");
 
 const QString kPasswordNotSaved =
     QStringLiteral("The password could not be saved: the desktop's secret store is not available.");
@@ -171,7 +170,7 @@ QFModelDB_DBCenter::PasswordRead QFModelDB_DBCenter::CurrentPassword(const QStri
         return read;
     }
     SecretStoreWorked();
-    WriteCurrentField(table, kPassword, QStringLiteral(""), kFieldWriteFailed);
+    WriteCurrentField(table, kPassword, QStringLiteral(""));
     return read;
 }
 
@@ -211,7 +210,7 @@ void QFModelDB_DBCenter::SetDataForKey(const QString& dataKey, const QString& ke
     SecretStoreWorked();
     RecordSetRef rs = GetRSForName(table);
     if (rs && !rs->Field(kPassword).isEmpty() &&
-        !WriteCurrentField(table, kPassword, QStringLiteral(""), kFieldWriteFailed))
+        !WriteCurrentField(table, kPassword, QStringLiteral("")))
         return;
     NotifySelectedDataChanged();
 }

@@ -37,6 +37,9 @@ public:
     // order relies on its fixed width.
     static QString Timestamp(const QDateTime& when);
 
+protected:
+    QString NameColumn() const override { return QStringLiteral("sensor"); }
+
 private:
     static DictionaryRef RowValues(const QString& sensor, const QString& title, const QString& detail,
                                    const QString& severity);

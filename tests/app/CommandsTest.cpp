@@ -331,14 +331,17 @@ TEST_F(Commands, EnablingFollowsAutoEnableAndWhoAnswers)
                              "AddSensorGenericSensor", "ListStyleColumns3", "RepositoryGenericSensorInspector",
                              "HelpOpenManualusingPreview", "HelpStatusIcons", "quillfenOnlineMenu",
                              "VideoTrainingSetupforLAN12MByte", "ToolsNetworkScan", "ToolsNetworkCalculator",
-                             "DatabasesMySQLBrowser", "OpenShellBash", "OpenShellCSH", "OpenShellSH"})
+                             "DatabasesMySQLBrowser", "OpenShellBash", "OpenShellCSH", "OpenShellSH",
+                             "LogShowLogMessages", "ToolsConfigureCommand", "CentersDatabaseCenter",
+                             "ViewsNotificationCenter"})
         EXPECT_TRUE(Item(name)->Enabled()) << name;
-    // The tools' own step enables the Shells submenu, which is not auto-enabled.
+    // The centers' own step enables "System Notifications", which is not
+    // auto-enabled, as the tools' step enables the Shells submenu.
     EXPECT_TRUE(Item("ToolsOpenShell")->Menu()->menuAction()->isEnabled());
     // No handler anywhere, not auto-enabled, or a window not built yet.
     for (const char* name : {"FileNewProject", "FileOpenRecent", "FileSaveAs", "FilePrinterSetup", "FilePrint",
-                             "ToolsPortScan", "FileSave", "ViewsNotificationCenter", "ApplePreferences",
-                             "AppleFindUpdate", "FileWorkbench", "LogShowLogMessages", "CentersDatabaseCenter"})
+                             "ToolsPortScan", "FileSave", "ApplePreferences", "AppleFindUpdate",
+                             "FileWorkbench"})
         EXPECT_FALSE(Item(name)->Enabled()) << name;
     for (const char* name : {"FileNewProject", "FileOpenRecent", "FileSaveAs", "FilePrinterSetup", "FilePrint",
                              "ToolsPortScan"})

@@ -101,7 +101,8 @@ TEST_F(CommandEditing, ARefusedInsertIsReportedAndNeverNotified)
     const auto before = FileRows();
 
     store->NewRecord(kCommands);  // the name is UNIQUE
-    EXPECT_EQ(ui.Messages(), QStringList({"The record could not be stored: UNIQUE constraint failed: commands.name"}));
+    EXPECT_EQ(ui.Messages(), QStringList({"A command named \"Unnamed [please rename]\" already exists. Please rename it "
+                                          "before you add another one."}));
     EXPECT_TRUE(view.events.isEmpty());
     EXPECT_EQ(FileRows(), before);
 
@@ -150,8 +151,9 @@ TEST_F(CommandEditing, NamesFromDataKeysMustBeColumnsOfTheTable)
     store->SetDataForKey("commands.nosuch", key, "x");
     store->SetDataForKey("commands.name\" = 'x' --", key, "x");
     store->SetDataForKey("commands.rowid", key, "99");
-    EXPECT_EQ(ui.Messages(), QStringList({"SDFK:  no such column: nosuch", "SDFK:  no such column: name\" = 'x' --",
-                                          "SDFK:  the record key cannot be changed"}));
+    const QString refused = "The change to the record \"Open URL \" could not be saved: the database file's table "
+                            "is not laid out as this program expects.";
+    EXPECT_EQ(ui.Messages(), QStringList({refused, refused, "The record key cannot be changed."}));
     EXPECT_TRUE(view.events.isEmpty());
     EXPECT_EQ(FileRows(), before);
 
@@ -160,8 +162,7 @@ TEST_F(CommandEditing, NamesFromDataKeysMustBeColumnsOfTheTable)
     values->SetValue("name", "x");
     values->SetValue("name) VALUES ('y'); --", "z");
     EXPECT_FALSE(store->NewRecordWithoutNotification(kCommands, values));
-    EXPECT_EQ(ui.Messages(), QStringList({"The record could not be stored: table commands has no column named name) "
-                                          "VALUES ('y'); --"}));
+    EXPECT_EQ(ui.Messages(), QStringList({"The new record \"x\" could not be saved: the database file's table is not laid out as this program expects."}));
     EXPECT_EQ(FileRows(), before);
 }
 
@@ -208,7 +209,8 @@ TEST_F(CommandEditing, ACopyOfARecordWithAUniqueNameIsRefused)
 {
     store->MoveTo(kCommands, KeyOfRow(*store, kCommands, 0));
     store->CloneSelectedRecord(kCommands);
-    EXPECT_EQ(ui.Messages(), QStringList({"The record could not be stored: UNIQUE constraint failed: commands.name"}));
+    EXPECT_EQ(ui.Messages(), QStringList({"A command named \"Open URL \" already exists. Please rename it before you "
+                                          "add another one."}));
     EXPECT_TRUE(view.events.isEmpty());
 }
 
@@ -227,7 +229,8 @@ TEST_F(CommandEditing, AWriteThatCannotGetTheFileIsReportedAndNotNotified)
     sqlite3_close_v2(other);
     EXPECT_GE(clock.elapsed(), 4000) << "the engine waited for the lock";
     EXPECT_TRUE(view.events.isEmpty());
-    EXPECT_EQ(ui.Messages(), QStringList({"SDFK:  database is locked"}));
+    EXPECT_EQ(ui.Messages(), QStringList({"The change to the record \"Open URL \" could not be saved: another program "
+                                          "is using the database file; please try again."}));
     EXPECT_EQ(RawDb::Rows(file, "SELECT command FROM commands WHERE rowid = ?1", {key}),
               QList<QStringList>({{" open %s "}}));
 }

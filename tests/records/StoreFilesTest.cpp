@@ -288,7 +288,8 @@ TEST(StoreFileCreation, AFileWithoutItsTableSaysSoAndRefusesRows)
 
     ui.Clear();
     EXPECT_FALSE(store.AddLogMessage("web", "down", "http://127.0.0.1/", "high"));
-    EXPECT_EQ(ui.Messages(), QStringList({"The record could not be stored: no such table: logs"}));
+    EXPECT_EQ(ui.Messages(), QStringList({"The new record \"web\" could not be saved: the database file's table is not "
+                                          "laid out as this program expects."}));
 }
 
 TEST(StoreFileCreation, TwoInstancesShareOneFileThatOnlyTheFirstCreates)

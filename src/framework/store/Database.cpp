@@ -83,6 +83,35 @@ bool Database::FailFromEngine()
     return Fail(QString::fromUtf8(sqlite3_errmsg(myDb)), sqlite3_extended_errcode(myDb));
 }
 
+Database::Failure Database::KindOf(int code)
+{
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return Failure::Duplicate;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Failure::Busy;
+    case SQLITE_FULL:
+        return Failure::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return Failure::ReadOnly;
+    case SQLITE_IOERR:
+        return Failure::DiskError;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Failure::Damaged;
+    case SQLITE_NOTFOUND:
+        return Failure::NoSuchRecord;
+    case SQLITE_ERROR:
+    case SQLITE_SCHEMA:
+        return Failure::Schema;
+    default:
+        return Failure::Other;
+    }
+}
+
 QString Database::ErrorMessage() const
 {
     std::lock_guard lock(myMutex);

@@ -85,6 +85,11 @@ public:
     QString ErrorMessage() const;
     int ErrorCode() const { return myErrorCode; }
 
+    // What a failure code means for the user, so that a refusal can be told
+    // in the program's own words rather than the engine's.
+    enum class Failure { Duplicate, Busy, DiskFull, ReadOnly, DiskError, Damaged, NoSuchRecord, Schema, Other };
+    static Failure KindOf(int code);
+
     // Held by a caller that runs several statements as one step, so another
     // thread using the same connection cannot interleave with them.
     std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(myMutex); }

@@ -10,3 +10,12 @@ void DatabaseRecord::SetColumn(const QString& column, const QString& value)
     }
     myColumns.append({column, value});
 }
+
+QString DatabaseRecord::Column(const QString& column) const
+{
+    for (const auto& entry : myColumns) {
+        if (entry.first.compare(column, Qt::CaseInsensitive) == 0)
+            return entry.second;
+    }
+    return QString();
+}

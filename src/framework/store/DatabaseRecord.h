@@ -13,6 +13,8 @@ public:
     const QString& ColumnName(int index) const { return myColumns.at(index).first; }
     const QString& Value(int index) const { return myColumns.at(index).second; }
     bool IsEmpty() const { return myColumns.isEmpty(); }
+    // The text set for column (letter case ignored); empty when none was.
+    QString Column(const QString& column) const;
 
 private:
     QList<QPair<QString, QString>> myColumns;
