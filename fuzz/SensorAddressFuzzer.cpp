@@ -39,11 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     if (SensorAddress::IsPlainAddress(text)) {
+        // Only ASCII letters, digits and the marks of host names and URLs.
+        static const QString kAllowed = QStringLiteral("-._~:/?#[]@=+,%&");
         for (const QChar c : text) {
-            if (c.isSpace() || c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
-                c == QLatin1Char('$') || c.category() == QChar::Other_Control)
+            const char16_t u = c.unicode();
+            const bool letterOrDigit = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+            if (!letterOrDigit && !kAllowed.contains(c))
                 FuzzEnvironment::Fail("a plain address holding a character the shell reads");
         }
+        if (text.startsWith(QLatin1Char('-')))
+            FuzzEnvironment::Fail("a plain address that reads as an option");
     }
     QString unquoted;
     if (!ShellUnquote(Shell::QuoteWord(text), unquoted) || unquoted != text)

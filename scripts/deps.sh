@@ -11,6 +11,12 @@ NORVANE_PACKAGES=(
   fonts-dejavu-core libnotify-bin xdg-utils
   dbus dbus-bin gnome-keyring libsecret-tools
   apache2
+  # The tools: ping and arp for the device finder, ip for the test
+  # namespaces its scans run in, MariaDB's server and client library for
+  # the MySQL browser, xlrd to read back the spreadsheets it writes.
+  iputils-ping net-tools iproute2
+  mariadb-server libmariadb-dev
+  python3-xlrd
   # The sanitizer build and the fuzz targets: clang with its libFuzzer and
   # sanitizer runtimes, and llvm's symbolizer for readable reports.
   clang libclang-rt-14-dev llvm-14

@@ -395,6 +395,8 @@ bool App::_LogShowLogMessages_Action() { WindowRegistry::Open(QStringLiteral("Lo
 bool App::_ViewsNotificationCenter_Action() { WindowRegistry::Open(QStringLiteral("NotificationEditWindow")); return false; }
 bool App::_DatabasesMySQLBrowser_Action() { WindowRegistry::Open(QStringLiteral("DBMySQLBrowser")); return false; }
 bool App::_CentersDatabaseCenter_Action() { WindowRegistry::Open(QStringLiteral("DBEditWindow")); return false; }
+bool App::_EditShowClipboard_Action() { WindowRegistry::Open(QStringLiteral("ClipboardWindow")); return false; }
+bool App::_ToolsSecurityCeheck_Action() { WindowRegistry::Open(QStringLiteral("SecurityCheckWindow")); return false; }
 
 bool App::_HelpOpenManualusingPreview_Action()
 {

@@ -81,6 +81,9 @@ public:
     bool _FileCreateSampleSensors_Action();
     bool _DatabasesMySQLBrowser_Action();
     bool _CentersDatabaseCenter_Action();
+    // Bound to names that no menu holds: no menu command reaches them.
+    bool _EditShowClipboard_Action();
+    bool _ToolsSecurityCeheck_Action();
 
     // The short code of the error's class for the bug report: "NOE",
     // "ICE", ..., "GE" for any other.

@@ -15,6 +15,7 @@
 #include "app/QuitSignals.h"
 #include "board/MainWindow.h"
 #include "framework/desktop/WindowRegistry.h"
+#include "tools/ToolsWindows.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ const Binding kBindings[] = {
     {"FileCreateSampleSensors", &App::_FileCreateSampleSensors_Action, ""},
     {"DatabasesMySQLBrowser", &App::_DatabasesMySQLBrowser_Action, "DBMySQLBrowser"},
     {"CentersDatabaseCenter", &App::_CentersDatabaseCenter_Action, "DBEditWindow"},
+    {"EditShowClipboard", &App::_EditShowClipboard_Action, "ClipboardWindow"},
+    {"ToolsSecurityCeheck", &App::_ToolsSecurityCeheck_Action, "SecurityCheckWindow"},
 };
 
 void Bind(App* app, const Binding& binding)
@@ -124,6 +127,7 @@ std::unique_ptr<App> _NewAppInstance(int& argc, char** argv)
 void _ApplicationAddMenuHandlers()
 {
     App* app = App::Instance();
+    ToolsWindows::Register();
     for (const Binding& binding : kBindings) {
         if (!*binding.window || WindowRegistry::HasOpener(QLatin1String(binding.window)))
             Bind(app, binding);

@@ -1,65 +1,15 @@
 #include "board/FeatureListRequest.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QList>
-#include <QPointer>
 #include <QThread>
-#include <mutex>
 
 #include "framework/base/AbortToken.h"
+#include "framework/base/BackgroundTasks.h"
 #include "framework/net/HTTPSocket.h"
 
 struct FeatureListRequest::State {
     std::shared_ptr<AbortToken> token = AbortToken::Create();
     QByteArray body;  // written by the worker before it ends
 };
-
-namespace {
-
-// Every worker thread not yet ended, so the program never exits under one.
-std::mutex theWorkersMutex;
-bool thePostRoutineAdded = false;
-
-struct Worker {
-    QThread* thread;
-    std::shared_ptr<AbortToken> token;
-};
-QList<Worker> theWorkerTokens;
-
-QList<Worker> Workers()
-{
-    std::lock_guard<std::mutex> guard(theWorkersMutex);
-    return theWorkerTokens;
-}
-
-// Whatever application object ends the process without having stopped the
-// workers (a test's) still never destroys a thread that runs.
-void StopAllWorkers()
-{
-    FeatureListRequest::AbortAll();
-    // An aborted request ends at once; the bound covers a name lookup that
-    // cannot be interrupted.
-    FeatureListRequest::WaitForAll(FeatureListRequest::kTimeoutSeconds * 1000 + 2000);
-}
-
-void Register(QThread* thread, const std::shared_ptr<AbortToken>& token)
-{
-    std::lock_guard<std::mutex> guard(theWorkersMutex);
-    if (!thePostRoutineAdded) {
-        qAddPostRoutine(StopAllWorkers);
-        thePostRoutineAdded = true;
-    }
-    theWorkerTokens.append({thread, token});
-}
-
-void Unregister(QThread* thread)
-{
-    std::lock_guard<std::mutex> guard(theWorkersMutex);
-    theWorkerTokens.removeIf([thread](const Worker& w) { return w.thread == thread; });
-}
-
-}  // namespace
 
 FeatureListRequest::FeatureListRequest(QObject* parent)
     : QObject(parent), myState(std::make_shared<State>())
@@ -80,12 +30,13 @@ bool FeatureListRequest::Start(const QString& address)
     myStarted = true;
     myRunning = true;
     std::shared_ptr<State> state = myState;
-    QThread* thread = QThread::create([state, address] {
-        HTTPSocket socket;
-        socket.SetAbortToken(state->token);
-        state->body = socket.SendRequest(address, kTimeoutSeconds, kMaxReplyBytes);
-    });
-    Register(thread, state->token);
+    QThread* thread = BackgroundTasks::Start(
+        [state, address] {
+            HTTPSocket socket;
+            socket.SetAbortToken(state->token);
+            state->body = socket.SendRequest(address, kTimeoutSeconds, kMaxReplyBytes);
+        },
+        [token = state->token] { token->Abort(); });
     // QThread::finished is emitted by the ending worker and delivered here
     // queued; with this object gone the connection is gone too.
     connect(thread, &QThread::finished, this, [this, state] {
@@ -93,39 +44,20 @@ bool FeatureListRequest::Start(const QString& address)
         if (!state->token->IsAborted())
             emit Finished(state->body);
     });
-    connect(thread, &QThread::finished, thread, [thread] {
-        Unregister(thread);
-        thread->deleteLater();
-    });
-    thread->start();
     return true;
 }
 
 int FeatureListRequest::RunningWorkers()
 {
-    std::lock_guard<std::mutex> guard(theWorkersMutex);
-    return static_cast<int>(theWorkerTokens.size());
+    return BackgroundTasks::Running();
 }
 
 void FeatureListRequest::AbortAll()
 {
-    for (const Worker& w : Workers())
-        w.token->Abort();
+    BackgroundTasks::AbortAll();
 }
 
 bool FeatureListRequest::WaitForAll(int milliseconds)
 {
-    const QDeadlineTimer deadline(milliseconds);
-    bool allEnded = true;
-    for (const Worker& w : Workers()) {
-        if (!w.thread->wait(deadline)) {
-            allEnded = false;
-            continue;
-        }
-        // Ended: its finished signal may never be delivered now, so it is
-        // taken off the list (and deleted) here.
-        Unregister(w.thread);
-        delete w.thread;
-    }
-    return allEnded;
+    return BackgroundTasks::WaitForAll(milliseconds);
 }

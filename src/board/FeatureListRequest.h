@@ -25,12 +25,13 @@ public:
     bool Start(const QString& address);
     bool IsRunning() const { return myRunning; }
 
-    // Threads still running a request (aborted ones until they end).
+    // Threads still running a request (aborted ones until they end), of
+    // every window's background tasks (BackgroundTasks).
     static int RunningWorkers();
 
-    // For the program's end: aborts every request still running, then
-    // waits up to milliseconds in all for their threads to end. Answers
-    // whether every one has; those are gone then.
+    // For the program's end: aborts every background task still running,
+    // then waits up to milliseconds in all for their threads to end.
+    // Answers whether every one has; those are gone then.
     static void AbortAll();
     static bool WaitForAll(int milliseconds);
 

@@ -295,15 +295,16 @@ TEST_F(Commands, EnablingFollowsAutoEnableAndWhoAnswers)
                              "WatcherUpdateNow", "AddApacheServerStatus", "AddSimpleHTTPPing", "AddTCPLatency",
                              "AddSensorGenericSensor", "ListStyleColumns3", "RepositoryGenericSensorInspector",
                              "HelpOpenManualusingPreview", "HelpStatusIcons", "quillfenOnlineMenu",
-                             "VideoTrainingSetupforLAN12MByte"})
+                             "VideoTrainingSetupforLAN12MByte", "ToolsNetworkScan", "ToolsNetworkCalculator",
+                             "DatabasesMySQLBrowser", "OpenShellBash", "OpenShellCSH", "OpenShellSH"})
         EXPECT_TRUE(Item(name)->Enabled()) << name;
+    // The tools' own step enables the Shells submenu, which is not auto-enabled.
+    EXPECT_TRUE(Item("ToolsOpenShell")->Menu()->menuAction()->isEnabled());
     // No handler anywhere, not auto-enabled, or a window not built yet.
     for (const char* name : {"FileNewProject", "FileOpenRecent", "FileSaveAs", "FilePrinterSetup", "FilePrint",
-                             "ToolsPortScan", "FileSave", "ViewsNotificationCenter", "ToolsNetworkCalculator",
-                             "ApplePreferences", "AppleFindUpdate", "FileWorkbench", "LogShowLogMessages",
-                             "DatabasesMySQLBrowser", "CentersDatabaseCenter", "ToolsNetworkScan"})
+                             "ToolsPortScan", "FileSave", "ViewsNotificationCenter", "ApplePreferences",
+                             "AppleFindUpdate", "FileWorkbench", "LogShowLogMessages", "CentersDatabaseCenter"})
         EXPECT_FALSE(Item(name)->Enabled()) << name;
-    EXPECT_FALSE(Item("ToolsOpenShell")->Menu()->menuAction()->isEnabled());
     for (const char* name : {"FileNewProject", "FileOpenRecent", "FileSaveAs", "FilePrinterSetup", "FilePrint",
                              "ToolsPortScan"})
         EXPECT_FALSE(Choose(name)) << name;

@@ -85,3 +85,41 @@ TEST(MenuDispatch, FrontWindowFirstThenApplicationAndEnablingRule)
     window.close();
     app->SetMenuBar(nullptr);
 }
+
+TEST(MenuDispatch, EnablingStepsRunAfterTheRuleAndBeforeTheFrontWindow)
+{
+    auto* app = FrameworkApplication::Instance();
+    std::unique_ptr<MenuItem> bar(MakeBar());
+    app->SetMenuBar(bar.get());
+    // The step outlives this test in the application: it acts on this bar
+    // only, through state it shares.
+    struct Seen {
+        MenuItem* bar = nullptr;
+        QStringList order;
+    };
+    auto seen = std::make_shared<Seen>();
+    seen->bar = bar.get();
+    app->AddEnablingStep([seen, app] {
+        if (seen->bar && app->MenuBar() == seen->bar) {
+            seen->order << "step";
+            seen->bar->FindItem("Manual")->SetEnabled(true);
+        }
+    });
+
+    struct OrderWindow : FrameworkWindow {
+        std::shared_ptr<Seen> seen;
+        void EnableMenuItems() override { seen->order << "window"; }
+    } window;
+    window.seen = seen;
+    window.show();
+    app->NoteWindowActivated(&window);
+
+    app->UpdateMenuStates();
+    // The rule leaves a manual item disabled; the step enables it after.
+    EXPECT_TRUE(bar->FindItem("Manual")->Enabled());
+    EXPECT_EQ(seen->order, (QStringList{"step", "window"}));
+
+    window.close();
+    seen->bar = nullptr;
+    app->SetMenuBar(nullptr);
+}

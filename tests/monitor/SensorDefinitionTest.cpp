@@ -336,10 +336,10 @@ TEST(SensorDefinition, ShellCommandQuotesTheAddressAsOneWord)
     } cases[] = {
         {"127.0.0.1", "ping -c 1 %s", "ping -c 1 '127.0.0.1'\n"},
         {"host.local", "ssh %s; traceroute %S", "ssh 'host.local'; traceroute 'host.local'\n"},
-        {"http://127.0.0.1/x?a=1&b=2;c|d", "curl %s", "curl 'http://127.0.0.1/x?a=1&b=2;c|d'\n"},
+        {"http://127.0.0.1/x?a=1&b=2#c", "curl %s", "curl 'http://127.0.0.1/x?a=1&b=2#c'\n"},
         {"localhost", "uptime", "uptime\n"},
         // Text put in is not searched again for the placeholder.
-        {"h/%s", "echo %s %s", "echo 'h/%s' 'h/%s'\n"},
+        {"http://h/%s", "echo %s %s", "echo 'http://h/%s' 'http://h/%s'\n"},
         // A URL's user name and password never reach the transcript.
         {"http://admin:pw@127.0.0.1:8080/status", "curl %s", "curl 'http://127.0.0.1:8080/status'\n"},
         {"[::1]:80", "nc %s", "nc '[::1]:80'\n"},
@@ -363,6 +363,9 @@ TEST(SensorDefinition, ShellCommandRefusesAnAddressThatIsNotPlain)
         "-",  // the default address of simple HTTP and generic sensors
         "", "a b", "it's", "say\"hi\"", "$(reboot)", "${HOME}", "`id`", "-oProxyCommand=x",
         "host\tname", "host\nname", "host\rname", "a\u00A0b", "x\u202Ey",
+        // What a shell reads even inside the command's own quotes, and
+        // host names outside ASCII (they go in punycode).
+        "h;o|s&t", "a>b", "http://h/a;b", "m\u00FCnchen.example",
     };
     for (const char* address : refused) {
         RecordingUserInterface ui;
@@ -384,8 +387,8 @@ TEST(SensorDefinition, ShellCommandRefusesAnAddressThatIsNotPlain)
 TEST(SensorDefinition, QuotedAddressReachesARealShellAsOneUnchangedWord)
 {
     const char* const addresses[] = {
-        "h;o|s&t*(x)<y>~#!{a,b}\\z",
-        "http://127.0.0.1/a?b=1&c=%20*",
+        "http://127.0.0.1/a?b=1&c=%20#x~[y]@z=1+2,3",
+        "[fe80::1%eth0]:8080",
         "host%s",
     };
     for (const char* address : addresses) {

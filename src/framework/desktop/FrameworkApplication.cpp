@@ -118,8 +118,15 @@ void FrameworkApplication::UpdateMenuStates()
         item->SetEnabled(item->AutoEnable() && answered);
     }
     EnableMenuItems();
+    for (const auto& step : myEnablingSteps)
+        step();
     if (front)
         front->EnableMenuItems();
+}
+
+void FrameworkApplication::AddEnablingStep(std::function<void()> step)
+{
+    myEnablingSteps.append(std::move(step));
 }
 
 FrameworkWindow* FrameworkApplication::FrontWindow() const

@@ -40,6 +40,11 @@ public:
     // application's and the front window's EnableMenuItems run. Called
     // before a menu shows and before a key shortcut is matched.
     void UpdateMenuStates();
+    // A window layer's own enabling step, for items that are not
+    // auto-enabled but that its windows make usable; run each time the
+    // menu states are brought up to date, after the application's
+    // EnableMenuItems and before the front window's.
+    void AddEnablingStep(std::function<void()> step);
 
     // The frontmost open program window that is not a floating tool window.
     FrameworkWindow* FrontWindow() const;
@@ -84,6 +89,7 @@ private:
 
     MenuItem* myMenuBar = nullptr;
     QHash<QString, std::function<bool()>> myHandlers;
+    QList<std::function<void()>> myEnablingSteps;
     QList<QPointer<FrameworkWindow>> myActivation;  // most recent last
     bool myOpened = false;
     bool myQuitting = false;
