@@ -16,6 +16,7 @@
 #include "board/MainWindow.h"
 #include "framework/desktop/WindowRegistry.h"
 #include "tools/ToolsWindows.h"
+#include "workbench/WorkbenchWindows.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ void _ApplicationAddMenuHandlers()
 {
     App* app = App::Instance();
     ToolsWindows::Register();
+    WorkbenchWindows::Register();
     for (const Binding& binding : kBindings) {
         if (!*binding.window || WindowRegistry::HasOpener(QLatin1String(binding.window)))
             Bind(app, binding);
