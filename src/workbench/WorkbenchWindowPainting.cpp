@@ -268,8 +268,14 @@ QRect WorkbenchWindow::PaintBounds(const QFVisualObject& e) const
         const int lh = TextMetrics().LineHeight();
         bounds |= QRect(Trunc(e.myXCoordinate + e.myWidth / 2.0 - sw / 2.0) - 1, e.myYCoordinate + e.myHeight,
                         sw + 2, lh + 2);
-        bounds |= QRect(e.myXCoordinate + w0 + kChartGap, e.myYCoordinate, kChartWidth, qMax(e.myHeight, kTileHeight));
-        bounds |= QRect(e.myXCoordinate + w0, e.myYCoordinate - w0, w0 + 32, w0 + 32);
+        if (e.myShowHistogram || e.myShowDetails)
+            bounds |= QRect(e.myXCoordinate + w0 + kChartGap, e.myYCoordinate, kChartWidth,
+                            qMax(e.myShowHistogram ? e.myHeight : 0, e.myShowDetails ? kTileHeight : 0));
+        if (e.myType == QFVisualObject::kTypeSensor) {
+            const PictureRef flag = flag32();
+            const QSize size = flag ? flag->size() : QSize();
+            bounds |= QRect(e.myXCoordinate + w0, Trunc(e.myYCoordinate - w0 / 2.0), size.width(), size.height());
+        }
     }
     return bounds;
 }
