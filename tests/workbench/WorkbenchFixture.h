@@ -17,6 +17,7 @@
 #include "board/MainWindow.h"
 #include "core/PictureLibrary.h"
 #include "core/desktop/QFAppGlobalsIconLoading.h"
+#include "framework/desktop/FrameworkApplication.h"
 #include "framework/desktop/ProgressBar.h"
 #include "monitor/EngineLock.h"
 #include "monitor/QFAppGlobals.h"
@@ -65,8 +66,8 @@ protected:
         myEngine = std::make_unique<QFServerManager>();
         QFAppGlobals::theSeverWatcher = myEngine.get();
         myUi.Clear();
-        myWindow = WorkbenchWindow::Instance();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow));
+        myWindow = OpenWorkbench();
+        ASSERT_TRUE(myWindow->HasOpened());
     }
 
     void TearDown() override
@@ -79,6 +80,16 @@ protected:
         QFAppGlobals::theSeverWatcher = nullptr;
         myEngine.reset();
         SensorNotifier::Install(nullptr);
+    }
+
+    // The workbench as Show Workbench opens it, its Open event run (the
+    // tests' application raises the windows' Open only when told).
+    static WorkbenchWindow* OpenWorkbench()
+    {
+        WorkbenchWindow* window = WorkbenchWindow::Instance();
+        emit FrameworkApplication::Instance()->Opened();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return window;
     }
 
     QFServerDefintionRef AddSensor(const QString& name, const QString& kind = SensorKind::TCPWatcher,
