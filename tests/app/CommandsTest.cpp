@@ -296,14 +296,14 @@ TEST_F(Commands, EnablingFollowsAutoEnableAndWhoAnswers)
                              "AddSensorGenericSensor", "ListStyleColumns3", "RepositoryGenericSensorInspector",
                              "HelpOpenManualusingPreview", "HelpStatusIcons", "quillfenOnlineMenu",
                              "VideoTrainingSetupforLAN12MByte", "ToolsNetworkScan", "ToolsNetworkCalculator",
-                             "DatabasesMySQLBrowser", "OpenShellBash", "OpenShellCSH", "OpenShellSH"})
+                             "DatabasesMySQLBrowser", "OpenShellBash", "OpenShellCSH", "OpenShellSH", "FileWorkbench"})
         EXPECT_TRUE(Item(name)->Enabled()) << name;
     // The tools' own step enables the Shells submenu, which is not auto-enabled.
     EXPECT_TRUE(Item("ToolsOpenShell")->Menu()->menuAction()->isEnabled());
     // No handler anywhere, not auto-enabled, or a window not built yet.
     for (const char* name : {"FileNewProject", "FileOpenRecent", "FileSaveAs", "FilePrinterSetup", "FilePrint",
                              "ToolsPortScan", "FileSave", "ViewsNotificationCenter", "ApplePreferences",
-                             "AppleFindUpdate", "FileWorkbench", "LogShowLogMessages", "CentersDatabaseCenter"})
+                             "AppleFindUpdate", "LogShowLogMessages", "CentersDatabaseCenter"})
         EXPECT_FALSE(Item(name)->Enabled()) << name;
     for (const char* name : {"FileNewProject", "FileOpenRecent", "FileSaveAs", "FilePrinterSetup", "FilePrint",
                              "ToolsPortScan"})

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "../board/ModalScript.h"
+#include "board/ModalScript.h"
 #include "WorkbenchFixture.h"
 #include "records/QFModelDB_Commands.h"
 #include "tools/ShellOutputWindow.h"

@@ -12,7 +12,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "../board/ModalScript.h"
+#include "board/ModalScript.h"
 #include "WorkbenchFixture.h"
 #include "monitor/SensorRepository.h"
 #include "support/MemorySecretStore.h"

@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "../board/ModalScript.h"
+#include "board/ModalScript.h"
 #include "WorkbenchFixture.h"
 #include "workbench/IconChooser.h"
 #include "workbench/TextVisualProperties.h"

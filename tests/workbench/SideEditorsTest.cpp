@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "../board/ModalScript.h"
+#include "board/ModalScript.h"
 #include "WorkbenchFixture.h"
 #include "framework/base/Date.h"
 #include "workbench/ColorChooseCanvas.h"
@@ -165,8 +165,9 @@ TEST_F(SideEditors, TheTextSheetSavesExactlyWhatWasTypedAndCancelKeepsTheOld)
         });
     for (int i = 0; i < 3; ++i) {
         myWindow->DoEditVisual(box, myWindow);
-        if (i == 1)
+        if (i == 1) {
             EXPECT_EQ(box->myText, "  two\nlines  ");
+        }
     }
     EXPECT_TRUE(script.AllRun());
     EXPECT_EQ(box->myText, "");

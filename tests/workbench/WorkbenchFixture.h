@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "board/BoardFixture.h"
 #include "board/MainWindow.h"
 #include "core/PictureLibrary.h"
 #include "core/desktop/QFAppGlobalsIconLoading.h"
@@ -28,25 +29,6 @@
 #include "workbench/EventCanvas.h"
 #include "workbench/VisualPropertiesPalette.h"
 #include "workbench/WorkbenchWindow.h"
-
-class QuietNotifier : public SensorNotifier {
-public:
-    void ShowNotification(const QString&) override {}
-};
-
-// Polls cond while the event loop runs, up to milliseconds.
-template <class Cond>
-bool WaitUntil(Cond cond, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!cond()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 inline void LoadTestIcons()
 {
@@ -152,7 +134,7 @@ protected:
 
     TempHome myHome;
     RecordingUserInterface myUi;
-    QuietNotifier myNotifier;
+    SilentNotifier myNotifier;
     std::unique_ptr<QFServerManager> myEngine;
     WorkbenchWindow* myWindow = nullptr;
 };
