@@ -216,6 +216,19 @@ TEST_F(Editing, OnlyAPlainIndexInsideTheLiveListAddsAnIcon)
     EXPECT_EQ(myWindow->mySelectedVisual, 2);
 }
 
+TEST_F(Editing, TheBoardsDragItemDropsAsAnIconOfThatVerySensor)
+{
+    AddSensor("zero");
+    const QFServerDefintionRef second = AddSensor("second");
+    std::unique_ptr<QMimeData> item(MainWindow::MakeDragData(1, "second"));
+    QDragEnterEvent enter(QPoint(5, 6), Qt::CopyAction, item.get(), Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(myWindow->MainCanvas, &enter);
+    QDropEvent drop(QPointF(5, 6), Qt::CopyAction, item.get(), Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(myWindow->MainCanvas, &drop);
+    ASSERT_EQ(myWindow->myVisuals.size(), 1u);
+    EXPECT_EQ(myWindow->myVisuals[0]->myServerDefinition, second);
+}
+
 TEST_F(Editing, AddingASensorFromTheMenuPlacesItsIconAlsoAfterCancel)
 {
     ModalScript script;
