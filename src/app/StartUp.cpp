@@ -19,6 +19,7 @@
 #include "framework/desktop/WindowRegistry.h"
 #include "help/HelpWindows.h"
 #include "tools/ToolsWindows.h"
+#include "workbench/WorkbenchWindows.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ void _ApplicationAddMenuHandlers()
     App* app = App::Instance();
     ToolsWindows::Register();
     CentersWindows::Register();
+    WorkbenchWindows::Register();
     for (const Binding& binding : kBindings) {
         if (!*binding.window || WindowRegistry::HasOpener(QLatin1String(binding.window)))
             Bind(app, binding);

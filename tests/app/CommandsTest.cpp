@@ -333,15 +333,14 @@ TEST_F(Commands, EnablingFollowsAutoEnableAndWhoAnswers)
                              "VideoTrainingSetupforLAN12MByte", "ToolsNetworkScan", "ToolsNetworkCalculator",
                              "DatabasesMySQLBrowser", "OpenShellBash", "OpenShellCSH", "OpenShellSH",
                              "LogShowLogMessages", "ToolsConfigureCommand", "CentersDatabaseCenter",
-                             "ViewsNotificationCenter"})
+                             "ViewsNotificationCenter", "FileWorkbench"})
         EXPECT_TRUE(Item(name)->Enabled()) << name;
     // The centers' own step enables "System Notifications", which is not
     // auto-enabled, as the tools' step enables the Shells submenu.
     EXPECT_TRUE(Item("ToolsOpenShell")->Menu()->menuAction()->isEnabled());
     // No handler anywhere, not auto-enabled, or a window not built yet.
     for (const char* name : {"FileNewProject", "FileOpenRecent", "FileSaveAs", "FilePrinterSetup", "FilePrint",
-                             "ToolsPortScan", "FileSave", "ApplePreferences", "AppleFindUpdate",
-                             "FileWorkbench"})
+                             "ToolsPortScan", "FileSave", "ApplePreferences", "AppleFindUpdate"})
         EXPECT_FALSE(Item(name)->Enabled()) << name;
     for (const char* name : {"FileNewProject", "FileOpenRecent", "FileSaveAs", "FilePrinterSetup", "FilePrint",
                              "ToolsPortScan"})

@@ -73,6 +73,16 @@ void MenuItem::Append(MenuItem* child)
         myMenu->addAction(child->IsMenu() ? child->Menu()->menuAction() : child->Action());
 }
 
+void MenuItem::Remove(int index)
+{
+    if (index < 0 || index >= myChildren.size())
+        return;
+    MenuItem* child = myChildren.takeAt(index);
+    if (myMenu)
+        myMenu->removeAction(child->IsMenu() ? child->Menu()->menuAction() : child->Action());
+    delete child;
+}
+
 QMenu* MenuItem::Menu()
 {
     if (!myMenu) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class QMenu;
 
@@ -40,7 +41,13 @@ public:
     bool IsSeparator() const { return myText == QLatin1String("-"); }
     bool IsMenu() const { return !myChildren.isEmpty() || myMenu; }
 
+    // A free value of the program's own; nothing reads it but the program.
+    QVariant Tag() const { return myTag; }
+    void SetTag(const QVariant& tag) { myTag = tag; }
+
     void Append(MenuItem* child);
+    // Takes the child at index out of this item and deletes it.
+    void Remove(int index);
     int Count() const { return static_cast<int>(myChildren.size()); }
     MenuItem* Item(int index) const { return myChildren.value(index); }
     MenuItem* ParentItem() const { return myParentItem; }
@@ -69,6 +76,7 @@ private:
     QString myText;
     QString myShortcut;
     bool myAutoEnable = true;
+    QVariant myTag;
     QList<MenuItem*> myChildren;
     MenuItem* myParentItem = nullptr;
     QAction* myAction;
