@@ -56,7 +56,13 @@ QLabel* RecordWindow::StaticText(const QString& text, const QRect& geometry, int
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setAlignment(alignment | Qt::AlignVCenter);
-    return Place(label, geometry, locks);
+    // The layout's widths were measured for a narrower font than the
+    // desktop's: a left-aligned caption grows to the right rather than lose
+    // its end ("Server address, Po").
+    QRect place = geometry;
+    if ((alignment & Qt::AlignHorizontal_Mask) == Qt::AlignLeft && !text.contains(QLatin1Char('\n')))
+        place.setWidth(qMax(place.width(), label->fontMetrics().horizontalAdvance(text) + 4));
+    return Place(label, place, locks);
 }
 
 QLabel* RecordWindow::HelpText(const QString& text, const QRect& geometry, int locks)

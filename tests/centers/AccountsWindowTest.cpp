@@ -1,6 +1,8 @@
 // The database-account window over a real account file and the private
 // Secret Service: the masked password, "Test Server" filling the MySQL
 // browser, and the placement it shares with the notification center.
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -130,4 +132,24 @@ TEST_F(AccountsWindow, TheOpenersShowOneWindowOfEachKind)
     EXPECT_EQ(center->windowTitle(), "Notification Center");
     ASSERT_TRUE(WindowRegistry::Open("NotificationEditWindow"));
     EXPECT_EQ(NotificationEditWindow::Instance(), center) << "one window at a time";
+}
+
+TEST_F(AccountsWindow, NoCaptionOfTheFourWindowsIsCutShort)
+{
+    // The layout's widths come from a narrower font than the desktop's.
+    CentersWindows::Register();
+    for (const char* name : {"LogWindow", "ConfigureCommandsWindow", "NotificationEditWindow", "DBEditWindow"}) {
+        ASSERT_TRUE(WindowRegistry::Open(name)) << name;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible() || !top->inherits(name))
+                continue;
+            for (QLabel* label : top->findChildren<QLabel*>()) {
+                if (label->wordWrap() || label->text().contains('\n') || !label->isVisibleTo(top))
+                    continue;
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                    << name << ": \"" << label->text().toStdString() << "\"";
+            }
+            top->close();
+        }
+    }
 }
