@@ -436,70 +436,44 @@ void MainWindow::RepaintCanvas(Graphics& g)
     ScrollBar1->setMaximum(qMax(0, (count() - 1) * kTileHeight));
     const int offset = ScrollBar1->value();
 
-    // Drawn at the screen's density, so the tiles are as sharp as the text
-    // around them. The picture is kept from paint to paint: a new one of the
-    // canvas's size cost more in page faults than filling it.
-    const qreal ratio = g.DevicePixelRatio();
-    if (myOffscreenPicture.deviceIndependentSize() != QSizeF(width, height) ||
-        myOffscreenPicture.devicePixelRatio() != ratio)
-        myOffscreenPicture = Graphics::NewPicture(width, height, ratio);
-    QImage& offscreen = myOffscreenPicture;
-    {
-        Graphics canvas(offscreen);
-        // White wherever no tile will be drawn. The rows of the grid that are
-        // full of tiles need none: each tile picture covers its place whole.
-        const int fullRows = columnWidth > 0 ? count() / myColCount : 0;
-        const int coveredBottom = qBound(0, fullRows * kTileHeight - offset, height);
-        const int coveredRight = qMin(width, columnWidth * myColCount);
-        canvas.SetForeColor(kCanvasColor);
-        canvas.FillRect(0, coveredBottom, width, height - coveredBottom);
-        canvas.FillRect(coveredRight, 0, width - coveredRight, coveredBottom);
-        if (count() == 0) {
-            canvas.SetForeColor(kHintColor);
-            const int x = static_cast<int>(width / 2.0 - canvas.StringWidth(kEmptyHint) / 2.0);
-            canvas.DrawString(kEmptyHint, x, static_cast<int>(height / 2.0));
-        } else if (columnWidth > 0) {
-            // Tiles wholly above or below the view are skipped: the off-screen
-            // picture would clip them whole, so what shows is the same.
-            for (int i = FirstTileInView(offset); i < count(); ++i) {
-                const int row = i / myColCount;
-                const int top = row * kTileHeight - offset;
-                if (top >= height)
-                    break;  // this row and every later one lie below the view
-                DrawTile(canvas, *engine->GetServerList()[i], i,
-                         QRect(columnWidth * (i % myColCount), top, columnWidth, kTileHeight));
-            }
+    // Straight onto the canvas's surface: Qt paints a widget into its
+    // off-screen backing store and shows it whole when the paint ends, so a
+    // picture of our own in between would only cost a copy of the canvas.
+    // White wherever no tile will be drawn; each tile fills its own place.
+    const int fullRows = columnWidth > 0 ? count() / myColCount : 0;
+    const int coveredBottom = qBound(0, fullRows * kTileHeight - offset, height);
+    const int coveredRight = qMin(width, columnWidth * myColCount);
+    g.SetForeColor(kCanvasColor);
+    g.FillRect(0, coveredBottom, width, height - coveredBottom);
+    g.FillRect(coveredRight, 0, width - coveredRight, coveredBottom);
+    if (count() == 0) {
+        g.SetForeColor(kHintColor);
+        const int x = static_cast<int>(width / 2.0 - g.StringWidth(kEmptyHint) / 2.0);
+        g.DrawString(kEmptyHint, x, static_cast<int>(height / 2.0));
+    } else if (columnWidth > 0) {
+        // Tiles wholly above or below the view are skipped: the canvas would
+        // clip them whole, so what shows is the same.
+        for (int i = FirstTileInView(offset); i < count(); ++i) {
+            const int row = i / myColCount;
+            const int top = row * kTileHeight - offset;
+            if (top >= height)
+                break;  // this row and every later one lie below the view
+            DrawTile(g, *engine->GetServerList()[i], i,
+                     QRect(columnWidth * (i % myColCount), top, columnWidth, kTileHeight));
         }
     }
-    g.DrawPicture(offscreen, 0, 0);
 }
 
 void MainWindow::DrawTile(Graphics& canvas, const QFServerDefintion& sensor, int index, const QRect& place)
 {
-    auto draw = [&](QImage& picture) {
-        picture.fill(kCanvasColor);
-        Graphics tile(picture);
-        sensor.DrawStatus(tile, false);
-        tile.SetForeColor(index == mySelectedWatcher ? kSelectedFrameColor : kFrameColor);
-        tile.DrawRect(2, 2, place.width() - 4, place.height() - 2);
-    };
-    // A tile wholly in view is drawn into a tile picture that shares the
-    // grid picture's pixels at its place: the same pixels as drawing it apart
-    // and copying it there, without the copy. A tile cut by the view's edge
-    // is drawn apart and copied, so the grid picture clips it.
-    QImage& grid = myOffscreenPicture;
-    if (grid.rect().contains(place) && grid.devicePixelRatio() == 1.0) {
-        const qsizetype stride = grid.bytesPerLine();
-        uchar* pixels = grid.bits() + place.top() * stride + place.left() * (grid.depth() / 8);
-        QImage shared(pixels, place.width(), place.height(), stride, grid.format());
-        draw(shared);
-        return;
-    }
-    const qreal ratio = grid.devicePixelRatio();
-    if (myTilePicture.deviceIndependentSize() != QSizeF(place.size()) || myTilePicture.devicePixelRatio() != ratio)
-        myTilePicture = Graphics::NewPicture(place.width(), place.height(), ratio);
-    draw(myTilePicture);
-    canvas.DrawPicture(myTilePicture, place.left(), place.top());
+    // The tile's own surface: its coordinates from its corner, clipped to its
+    // place, as the sensor lays out its tile.
+    Graphics tile(canvas, place);
+    tile.SetForeColor(kCanvasColor);
+    tile.FillRect(0, 0, place.width(), place.height());
+    sensor.DrawStatus(tile, false);
+    tile.SetForeColor(index == mySelectedWatcher ? kSelectedFrameColor : kFrameColor);
+    tile.DrawRect(2, 2, place.width() - 4, place.height() - 2);
 }
 
 void MainWindow::ScrollBar1_ValueChanged()

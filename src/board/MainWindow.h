@@ -118,8 +118,6 @@ private:
 
     QWidget* myContent = nullptr;
     ControlAnchors myAnchors;
-    QImage myOffscreenPicture;  // the grid, reused from paint to paint
-    QImage myTilePicture;       // reused from tile to tile
     int myEditDepth = 0;
     // What a wheel turned short of a whole pixel, in 120ths of a pixel.
     int myWheelRest = 0;

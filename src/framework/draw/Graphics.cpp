@@ -33,6 +33,19 @@ Graphics::Graphics(QPainter& painter, int width, int height)
     Begin();
 }
 
+Graphics::Graphics(Graphics& surface, const QRect& area)
+    : myPainter(surface.myPainter)
+    , myRestoreState(true)
+    , myWidth(area.width())
+    , myHeight(area.height())
+    , myRatio(surface.myRatio)
+{
+    myPainter->save();
+    myPainter->translate(area.topLeft());
+    myPainter->setClipRect(QRect(0, 0, area.width(), area.height()), Qt::IntersectClip);
+    Begin();
+}
+
 Graphics::~Graphics()
 {
     if (myRestoreState)

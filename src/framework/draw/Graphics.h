@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <memory>
 
@@ -22,6 +23,10 @@ public:
     // Paints through a painter that is already active on a surface of the
     // given size; the painter's state is restored when this object goes.
     Graphics(QPainter& painter, int width, int height);
+    // A surface for area of surface (which must outlive it): coordinates from
+    // the area's top-left corner, everything drawn clipped to the area, a
+    // fresh colour and font.
+    Graphics(Graphics& surface, const QRect& area);
     ~Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
