@@ -1,9 +1,9 @@
 #include "support/ApachePeer.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include "support/LoopbackSockets.h"
+#include "support/PeerScript.h"
 
 namespace {
 
@@ -35,21 +35,7 @@ QString ApachePeer::ErrorLog() const
 
 bool ApachePeer::RunScript(const QStringList& arguments, int milliseconds, QString* output)
 {
-    QProcess script;
-    script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral("/bin/bash"), QStringList{kScript} + arguments);
-    if (!script.waitForStarted(milliseconds)) {
-        *output = QStringLiteral("cannot run ") + kScript;
-        return false;
-    }
-    if (!script.waitForFinished(milliseconds)) {
-        script.kill();
-        script.waitForFinished(5000);
-        *output = QStringLiteral("apache-peer.sh did not finish in time");
-        return false;
-    }
-    *output = QString::fromUtf8(script.readAll());
-    return script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+    return PeerScript::Run(kScript, arguments, milliseconds, output);
 }
 
 bool ApachePeer::Start()

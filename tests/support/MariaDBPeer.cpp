@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "support/LoopbackSockets.h"
+#include "support/PeerScript.h"
 
 namespace {
 
@@ -35,23 +35,7 @@ QString MariaDBPeer::WhyUnavailable()
 
 bool MariaDBPeer::RunScript(const QStringList& arguments, const QByteArray& input, QString* output)
 {
-    QProcess script;
-    script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral("/bin/bash"), QStringList{kScript} + arguments);
-    if (!script.waitForStarted(kScriptMilliseconds)) {
-        *output = QStringLiteral("cannot run ") + kScript;
-        return false;
-    }
-    script.write(input);
-    script.closeWriteChannel();
-    if (!script.waitForFinished(kScriptMilliseconds)) {
-        script.kill();
-        script.waitForFinished(5000);
-        *output = QStringLiteral("mariadb-peer.sh did not finish in time");
-        return false;
-    }
-    *output = QString::fromUtf8(script.readAll());
-    return script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+    return PeerScript::Run(kScript, arguments, kScriptMilliseconds, output, input);
 }
 
 bool MariaDBPeer::Start()

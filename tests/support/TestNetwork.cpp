@@ -1,9 +1,10 @@
 #include "support/TestNetwork.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <atomic>
 #include <unistd.h>
+
+#include "support/PeerScript.h"
 
 namespace {
 
@@ -43,20 +44,11 @@ QString TestNetwork::WhyUnavailable()
 
 bool TestNetwork::RunScript(const QStringList& arguments, QString* output)
 {
-    QProcess script;
-    script.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("NORVANE_IP_BIN"), IpTool());
-    script.setProcessEnvironment(environment);
-    script.start(QStringLiteral("/bin/bash"), QStringList{kScript} + arguments);
-    if (!script.waitForStarted(kScriptMilliseconds) || !script.waitForFinished(kScriptMilliseconds)) {
-        script.kill();
-        script.waitForFinished(5000);
-        *output = QStringLiteral("netns-peer.sh did not finish in time");
-        return false;
-    }
-    *output = QString::fromUtf8(script.readAll()).trimmed();
-    return script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+    const bool ran = PeerScript::Run(kScript, arguments, kScriptMilliseconds, output, {}, environment);
+    *output = output->trimmed();
+    return ran;
 }
 
 bool TestNetwork::Up()
