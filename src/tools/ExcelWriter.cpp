@@ -164,6 +164,13 @@ void ExcelWriter::WriteTextRecord(quint16 number, const QString& text)
     WriteRecord(number, body);
 }
 
+void ExcelWriter::WriteFlagRecord(quint16 number, bool on)
+{
+    QByteArray body;
+    Put16(body, on ? 1 : 0);
+    WriteRecord(number, body);
+}
+
 void ExcelWriter::CreateFile(const QString& path)
 {
     checkSequence(kNew, sequence);
@@ -308,25 +315,19 @@ void ExcelWriter::PrintGridLines(bool on)
 {
     checkSequence(kBegun, sequence);
     checkStream();
-    QByteArray body;
-    Put16(body, on ? 1 : 0);
-    WriteRecord(kPrintGridLines, body);
+    WriteFlagRecord(kPrintGridLines, on);
 }
 
 void ExcelWriter::ProtectSpreadsheet(bool on)
 {
     checkSequence(kProtectLimit, sequence);
     checkStream();
-    QByteArray body;
-    Put16(body, on ? 1 : 0);
-    WriteRecord(kProtect, body);
+    WriteFlagRecord(kProtect, on);
 }
 
 void ExcelWriter::Set1904DateFormat(bool on)
 {
     checkSequence(kBegun, sequence);
     checkStream();
-    QByteArray body;
-    Put16(body, on ? 1 : 0);
-    WriteRecord(k1904, body);
+    WriteFlagRecord(k1904, on);
 }

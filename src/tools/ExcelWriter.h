@@ -98,6 +98,8 @@ private:
     void checkStream() const;
     void WriteRecord(quint16 number, const QByteArray& body);
     void WriteTextRecord(quint16 number, const QString& text);
+    // A record whose body is one 16-bit switch, 1 for on.
+    void WriteFlagRecord(quint16 number, bool on);
 
     std::unique_ptr<QFile> bStream;
 };
